@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Log;
+struct Time;
+
+// Parameters of one analytics event, by name.
+using AnalyticsParams = std::map<std::string, int>;
+
+enum class AnalyticsKind { Custom, LevelStarted, LevelCompleted, LevelFailed };
+
+// "custom", "level_started", "level_completed", "level_failed".
+const char* ToString(AnalyticsKind kind);
+
+// The analytics events service. Fire and forget: nothing is returned.
+class IAnalytics {
+public:
+    virtual ~IAnalytics() = default;
+    virtual void Send(AnalyticsKind kind, std::string_view name, const AnalyticsParams& params) = 0;
+
+    void CustomEvent(std::string_view name, const AnalyticsParams& params) {
+        Send(AnalyticsKind::Custom, name, params);
+    }
+    void LevelStarted(const AnalyticsParams& params) { Send(AnalyticsKind::LevelStarted, "", params); }
+    void LevelCompleted(const AnalyticsParams& params) {
+        Send(AnalyticsKind::LevelCompleted, "", params);
+    }
+    void LevelFailed(const AnalyticsParams& params) { Send(AnalyticsKind::LevelFailed, "", params); }
+};
+
+// Drops every event.
+class NullAnalytics final : public IAnalytics {
+public:
+    void Send(AnalyticsKind, std::string_view, const AnalyticsParams&) override {}
+};
+
+// Keeps every event, for tests.
+class RecordingAnalytics final : public IAnalytics {
+public:
+    struct Event {
+        AnalyticsKind kind;
+        std::string name;
+        AnalyticsParams params;
+        friend bool operator==(const Event&, const Event&) = default;
+    };
+    void Send(AnalyticsKind kind, std::string_view name, const AnalyticsParams& params) override;
+    const std::vector<Event>& Events() const { return events_; }
+    void Clear() { events_.clear(); }
+
+private:
+    std::vector<Event> events_;
+};
+
+// Appends one JSON object per line to analytics.jsonl in the data directory, flushed
+// per event:
+//   {"kind": "custom", "name": "Stage Started", "params": {"Stage": 1}, "frame": 12, "time": 0.2}
+// Level events carry an empty name. frame and time are the engine clock's frame count
+// and game time in seconds. A file that cannot be opened or written is reported once
+// and the events are dropped.
+class FileAnalytics final : public IAnalytics {
+public:
+    FileAnalytics(std::filesystem::path directory, const Time& clock, Log& log);
+    void Send(AnalyticsKind kind, std::string_view name, const AnalyticsParams& params) override;
+    const std::filesystem::path& FilePath() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+    const Time& clock_;
+    Log& log_;
+    std::ofstream out_;
+    bool failed_ = false;
+};
+
+}  // namespace engine
