@@ -1,0 +1,132 @@
+#include "engine/runtime/Engine.h"
+
+#include <cmath>
+#include <string>
+
+namespace engine {
+
+Engine::Engine(std::uint64_t seed)
+    : random_(seed),
+      settings_(std::make_unique<MemorySettingsStore>()),
+      analytics_(std::make_unique<NullAnalytics>()),
+      haptics_(std::make_unique<NullHaptics>()),
+      scene_(std::make_unique<Scene>(*this)) {}
+
+Engine::~Engine() {
+    scene_->Clear();
+    routines_.Clear();
+    tweens_.KillAll();
+}
+
+void Engine::SetTimeScale(float scale) {
+    time_.timeScale = (std::isfinite(scale) && scale > 0.0f) ? scale : 0.0f;
+}
+
+void Engine::SetFixedDeltaTime(float seconds) {
+    if (std::isfinite(seconds) && seconds >= 0.0001f) time_.fixedDeltaTime = seconds;
+}
+
+void Engine::SetMaximumDeltaTime(float seconds) {
+    if (std::isfinite(seconds) && seconds > 0.0f) time_.maximumDeltaTime = seconds;
+}
+
+void Engine::SetSettings(std::unique_ptr<ISettingsStore> settings) {
+    if (settings) settings_ = std::move(settings);
+}
+
+void Engine::SetAnalytics(std::unique_ptr<IAnalytics> analytics) {
+    if (analytics) analytics_ = std::move(analytics);
+}
+
+void Engine::SetHaptics(std::unique_ptr<IHaptics> haptics) {
+    if (haptics) haptics_ = std::move(haptics);
+}
+
+void Engine::SetScreenSize(int widthPixels, int heightPixels) {
+    screenWidth_ = widthPixels > 0 ? widthPixels : 0;
+    screenHeight_ = heightPixels > 0 ? heightPixels : 0;
+}
+
+void Engine::Step(float dtSeconds) {
+    inFrame_ = true;
+    float dt = dtSeconds;
+    if (!(dt >= 0.0f)) dt = 0.0f;  // NaN and negative frames count as empty
+    if (dt > time_.maximumDeltaTime) dt = time_.maximumDeltaTime;
+
+    // 1. Time.
+    time_.unscaledDeltaTime = dt;
+    time_.deltaTime = dt * time_.timeScale;
+    time_.time += time_.deltaTime;
+    time_.unscaledTime += dt;
+    ++time_.frameCount;
+    routines_.SetClock(time_.time, time_.frameCount, time_.fixedStepCount);
+    tweens_.SetCurrentFrame(time_.frameCount);
+
+    // 2. Physics steps.
+    fixedAccumulator_ += time_.deltaTime;
+    const double fixed = time_.fixedDeltaTime;
+    while (fixedAccumulator_ + 1e-9 >= fixed) {
+        fixedAccumulator_ -= fixed;
+        ++time_.fixedStepCount;
+        time_.fixedTime += fixed;
+        routines_.SetClock(time_.time, time_.frameCount, time_.fixedStepCount);
+        scene_->RunFixedUpdate();
+        routines_.ResumePhysicsStepWaits();
+        for (auto& system : systems_) system->OnPhysicsStep(*this);
+    }
+    if (fixedAccumulator_ < 0.0) fixedAccumulator_ = 0.0;
+
+    // 3. Pointer events.
+    pointerFrame_.swap(pointerQueue_);
+    pointerQueue_.clear();
+    for (auto& system : systems_) system->OnPointerEvents(*this, pointerFrame_);
+    pointerFrame_.clear();
+
+    // 4. Start and update hooks.
+    scene_->RunStartAndUpdate();
+    // 5. Tweens.
+    tweens_.Advance(time_.deltaTime, time_.frameCount);
+    // 6. Routines.
+    routines_.ResumeFrameWaits();
+    // 7. Animation.
+    for (auto& system : systems_) system->OnAnimate(*this);
+    // 8. Late update.
+    scene_->RunLateUpdate();
+    for (auto& system : systems_) system->OnLateFrame(*this);
+    // 9. Destruction and scene load.
+    scene_->CarryOutDestruction();
+    if (pendingLoad_) {
+        const int index = *pendingLoad_;
+        pendingLoad_.reset();
+        CarryOutLoad(index);
+    }
+    inFrame_ = false;
+}
+
+void Engine::RegisterScene(int index, SceneBuilder builder) { scenes_[index] = std::move(builder); }
+
+void Engine::LoadScene(int index) {
+    if (scenes_.find(index) == scenes_.end()) {
+        log_.Error("scene " + std::to_string(index) + " is not registered; the load is ignored");
+        return;
+    }
+    if (inFrame_) {
+        pendingLoad_ = index;
+    } else {
+        CarryOutLoad(index);
+    }
+}
+
+void Engine::CarryOutLoad(int index) {
+    scene_->Clear();
+    tweens_.KillAll();
+    for (auto& system : systems_) system->OnSceneUnloaded(*this);
+    loadedIndex_ = index;
+    ++loadCount_;
+    const SceneBuilder builder = scenes_.at(index);
+    scene_->Build(builder);
+}
+
+void Engine::BuildScene(const SceneBuilder& builder) { scene_->Build(builder); }
+
+}  // namespace engine

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+class Engine;
+
+// The loaded scene: owns every node (and through them every component) and runs the
+// component hooks for the engine's frame loop. Lists being iterated are never
+// disturbed: components added during a pass wait for the next pass, and destruction
+// is carried out at the end of the frame.
+class Scene {
+public:
+    explicit Scene(Engine& engine);
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    ~Scene();
+
+    Engine& GetEngine() const { return *engine_; }
+
+    // A new active node at the origin, under `parent` (a root when nullptr).
+    Node& CreateNode(std::string name, Transform* parent = nullptr);
+
+    // Every active and enabled component of type T, in creation order.
+    template <class T>
+    std::vector<T*> FindAll(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (Component* c : components_) {
+            if (c == nullptr) continue;
+            if (!includeInactive && !c->IsActiveAndEnabled()) continue;
+            if (auto* typed = dynamic_cast<T*>(c)) out.push_back(typed);
+        }
+        return out;
+    }
+    // The first active and enabled component of type T in creation order, or nullptr.
+    template <class T>
+    T* FindFirst() const {
+        for (Component* c : components_) {
+            if (c == nullptr || !c->IsActiveAndEnabled()) continue;
+            if (auto* typed = dynamic_cast<T*>(c)) return typed;
+        }
+        return nullptr;
+    }
+    // The first node with this name in creation order (active or not), or nullptr.
+    Node* FindNode(std::string_view name) const;
+
+    // Nodes in creation order, including those whose destruction is pending.
+    const std::vector<std::unique_ptr<Node>>& Nodes() const { return nodes_; }
+    std::vector<Transform*> RootTransforms() const;
+    std::size_t NodeCount() const { return nodes_.size(); }
+    std::size_t ComponentCount() const;
+
+    // While true, creation hooks wait until building ends (see Component).
+    bool Building() const { return building_; }
+
+private:
+    friend class Engine;
+    friend class Node;
+    friend class Component;
+
+    // Builds content with creation hooks held back until `build` returns, then runs
+    // them in creation order.
+    void Build(const std::function<void(Scene&)>& build);
+    void RunFixedUpdate();
+    void RunStartAndUpdate();
+    void RunLateUpdate();
+    // Carries out pending destruction requests; returns whether any node went.
+    bool CarryOutDestruction();
+    // Destroys every node at once (scene unload and shutdown).
+    void Clear();
+
+    void OnComponentAttached(Component& component);
+    void OnActivated(Node& node);  // node became active in hierarchy
+    void OnDeactivated(Node& node);
+    void RunCreate(Component& component);
+    void DestroyNodeNow(Node& node);
+    void RequestDestroy() { destroyPending_ = true; }
+
+    Engine* engine_;
+    std::vector<std::unique_ptr<Node>> nodes_;   // creation order
+    std::vector<Component*> components_;         // creation order; nullptr where one went
+    std::vector<Component*> pendingCreate_;      // waiting for building to end
+    std::vector<Component*> pendingStart_;       // created, not yet started
+    std::size_t deadComponents_ = 0;
+    bool building_ = false;
+    bool destroyPending_ = false;
+    bool clearing_ = false;
+};
+
+}  // namespace engine

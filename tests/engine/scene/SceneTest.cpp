@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/runtime/Engine.h"
+
+namespace engine {
+namespace {
+
+// Writes every hook it receives into a shared journal.
+class Probe : public Component {
+public:
+    Probe(std::vector<std::string>& journal, std::string id) : journal_(journal), id_(std::move(id)) {}
+    void OnCreate() override { Write("create"); }
+    void OnStart() override { Write("start"); }
+    void OnUpdate() override { Write("update"); }
+    void OnLateUpdate() override { Write("late"); }
+    void OnFixedUpdate() override { Write("fixed"); }
+    void OnDestroy() override { Write("destroy"); }
+    void OnEnable() override { Write("enable"); }
+    void OnDisable() override { Write("disable"); }
+    const std::string& Id() const { return id_; }
+
+private:
+    void Write(const char* hook) { journal_.push_back(id_ + ":" + hook); }
+    std::vector<std::string>& journal_;
+    std::string id_;
+};
+
+// On creation lists every active probe in the scene, as a manager lists its finds.
+class Lister : public Component {
+public:
+    std::vector<std::string> seen;
+    void OnCreate() override {
+        for (Probe* p : GetScene().FindAll<Probe>()) seen.push_back(p->Id());
+    }
+};
+
+using Journal = std::vector<std::string>;
+
+TEST(Scene, CreationHooksWaitForTheWholeSceneInCreationOrder) {
+    Engine engine;
+    Journal journal;
+    Lister* lister = nullptr;
+    engine.BuildScene([&](Scene& scene) {
+        lister = &scene.CreateNode("manager").AddComponent<Lister>();
+        scene.CreateNode("a").AddComponent<Probe>(journal, "a");
+        scene.CreateNode("b").AddComponent<Probe>(journal, "b");
+        EXPECT_TRUE(journal.empty());
+    });
+    EXPECT_EQ(lister->seen, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(journal, (Journal{"a:create", "a:enable", "b:create", "b:enable"}));
+}
+
+TEST(Scene, AComponentAddedAtRunTimeIsCreatedAtOnceAndStartsBeforeItsFirstUpdate) {
+    Engine engine;
+    Journal journal;
+    Node& node = engine.GetScene().CreateNode("n");
+    node.AddComponent<Probe>(journal, "p");
+    EXPECT_EQ(journal, (Journal{"p:create", "p:enable"}));
+    journal.clear();
+    engine.Step(1.0f / 60.0f);
+    EXPECT_EQ(journal, (Journal{"p:start", "p:update", "p:late"}));
+    journal.clear();
+    engine.Step(1.0f / 60.0f);
+    EXPECT_EQ(journal, (Journal{"p:update", "p:late"}));
+}
+
+TEST(Scene, HiddenNodesGetNoHooksAndAreCreatedWhenFirstShown) {
+    Engine engine;
+    Journal journal;
+    Node* parent = nullptr;
+    engine.BuildScene([&](Scene& scene) {
+        parent = &scene.CreateNode("parent");
+        parent->SetActive(false);
+        Node& child = scene.CreateNode("child", &parent->GetTransform());
+        child.AddComponent<Probe>(journal, "c");
+    });
+    EXPECT_TRUE(journal.empty());
+    engine.Step(1.0f / 60.0f);
+    EXPECT_TRUE(journal.empty());
+    EXPECT_TRUE(engine.GetScene().FindAll<Probe>().empty());
+    EXPECT_EQ(engine.GetScene().FindAll<Probe>(true).size(), 1u);
+
+    parent->SetActive(true);
+    EXPECT_EQ(journal, (Journal{"c:create", "c:enable"}));
+    journal.clear();
+    engine.Step(1.0f / 60.0f);
+    EXPECT_EQ(journal, (Journal{"c:start", "c:update", "c:late"}));
+
+    journal.clear();
+    parent->SetActive(false);
+    engine.Step(1.0f / 60.0f);
+    EXPECT_EQ(journal, (Journal{"c:disable"}));
+}
+
+TEST(Scene, FixedUpdatesFollowGameTimeInPhysicsSteps) {
+    Engine engine;
+    Journal journal;
+    engine.GetScene().CreateNode("n").AddComponent<Probe>(journal, "p");
+    engine.Step(1.0f / 60.0f);  // starts it; 0.0167 s is not yet a 0.02 s step
+    journal.clear();
+    int fixed = 0;
+    for (int frame = 0; frame < 59; ++frame) {
+        engine.Step(1.0f / 60.0f);
+        for (const auto& line : journal) fixed += line == "p:fixed";
+        journal.clear();
+    }
+    // One second of frames holds 50 physics steps, one of them in the first frame's span.
+    EXPECT_EQ(engine.GetTime().fixedStepCount, 50u);
+    EXPECT_EQ(fixed, 49);
+}
+
+TEST(Scene, ComponentsInChildrenComeInHierarchyOrder) {
+    Engine engine;
+    Journal journal;
+    Scene& scene = engine.GetScene();
+    Node& root = scene.CreateNode("root");
+    Node& a = scene.CreateNode("a", &root.GetTransform());
+    Node& a1 = scene.CreateNode("a1", &a.GetTransform());
+    Node& b = scene.CreateNode("b", &root.GetTransform());
+    // Created out of hierarchy order on purpose.
+    b.AddComponent<Probe>(journal, "b");
+    a1.AddComponent<Probe>(journal, "a1");
+    a.AddComponent<Probe>(journal, "a");
+    auto ids = [](const std::vector<Probe*>& probes) {
+        std::vector<std::string> out;
+        for (auto* p : probes) out.push_back(p->Id());
+        return out;
+    };
+    EXPECT_EQ(ids(root.GetComponentsInChildren<Probe>()), (std::vector<std::string>{"a", "a1", "b"}));
+    EXPECT_EQ(ids(scene.FindAll<Probe>()), (std::vector<std::string>{"b", "a1", "a"}));
+    a.SetActive(false);
+    EXPECT_EQ(ids(root.GetComponentsInChildren<Probe>()), (std::vector<std::string>{"b"}));
+    EXPECT_EQ(ids(root.GetComponentsInChildren<Probe>(true)),
+              (std::vector<std::string>{"a", "a1", "b"}));
+    EXPECT_EQ(root.GetComponentInChildren<Probe>()->Id(), "b");
+    EXPECT_EQ(a1.GetComponentInParent<Probe>()->Id(), "a1");
+}
+
+TEST(Scene, DestructionRunsHooksAtTheEndOfTheFrameAndNotBefore) {
+    Engine engine;
+    Journal journal;
+    Scene& scene = engine.GetScene();
+    Node& parent = scene.CreateNode("parent");
+    parent.AddComponent<Probe>(journal, "parent");
+    scene.CreateNode("child", &parent.GetTransform()).AddComponent<Probe>(journal, "child");
+    engine.Step(1.0f / 60.0f);
+    journal.clear();
+
+    class Destroyer : public Component {
+    public:
+        Ref<Node> victim;
+        void OnUpdate() override {
+            if (victim) victim->Destroy();
+        }
+    };
+    scene.CreateNode("destroyer").AddComponent<Destroyer>().victim = parent;
+    engine.Step(1.0f / 60.0f);
+    // The doomed node still gets the rest of its frame, then goes with its child.
+    EXPECT_EQ(journal, (Journal{"parent:update", "child:update", "parent:late", "child:late",
+                                "parent:disable", "parent:destroy", "child:disable",
+                                "child:destroy"}));
+    EXPECT_EQ(scene.NodeCount(), 1u);
+}
+
+TEST(Scene, AComponentAddedDuringUpdatesWaitsForTheNextFrame) {
+    Engine engine;
+    Journal journal;
+    class Spawner : public Component {
+    public:
+        explicit Spawner(Journal& j) : journal(j) {}
+        Journal& journal;
+        bool done = false;
+        void OnUpdate() override {
+            if (done) return;
+            done = true;
+            GetScene().CreateNode("spawned").AddComponent<Probe>(journal, "s");
+        }
+    };
+    engine.GetScene().CreateNode("spawner").AddComponent<Spawner>(journal);
+    engine.Step(1.0f / 60.0f);
+    // Created at once, but no start or update in the frame it was made.
+    EXPECT_EQ(journal, (Journal{"s:create", "s:enable"}));
+    journal.clear();
+    engine.Step(1.0f / 60.0f);
+    EXPECT_EQ(journal, (Journal{"s:start", "s:update", "s:late"}));
+}
+
+}  // namespace
+}  // namespace engine
