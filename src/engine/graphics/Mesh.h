@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+// Axis-aligned box in a mesh's own space.
+struct Bounds {
+    Vec3 min{0.0f};
+    Vec3 max{0.0f};
+    Vec3 Center() const { return (min + max) * 0.5f; }
+    Vec3 Size() const { return max - min; }
+};
+
+// A run of the index list drawn with one material.
+struct SubMesh {
+    std::uint32_t firstIndex = 0;
+    std::uint32_t indexCount = 0;
+};
+
+// Triangle mesh: positions, normals and texture coordinates per vertex, triangles as
+// index triples (counter-clockwise seen from the front), and parts (sub-meshes), one
+// per material. Meshes are shared between renderers and colliders through MeshPtr and
+// never change once built.
+struct Mesh {
+    std::string name;
+    std::vector<Vec3> positions;
+    std::vector<Vec3> normals;
+    std::vector<Vec2> uvs;  // u right, v up; (0, 0) is the texture's bottom-left corner
+    std::vector<std::uint32_t> indices;
+    std::vector<SubMesh> subMeshes;  // empty means one part holding every index
+    Bounds bounds;
+
+    std::size_t VertexCount() const { return positions.size(); }
+    std::size_t TriangleCount() const { return indices.size() / 3; }
+    std::size_t PartCount() const { return subMeshes.empty() ? 1 : subMeshes.size(); }
+    SubMesh Part(std::size_t index) const {
+        if (subMeshes.empty()) return {0, static_cast<std::uint32_t>(indices.size())};
+        return subMeshes[index];
+    }
+
+    // Recomputes `bounds` from the positions.
+    void ComputeBounds();
+    // Smooth normals: the area-weighted average of the faces around each vertex.
+    void ComputeNormals();
+};
+
+using MeshPtr = std::shared_ptr<const Mesh>;
+
+}  // namespace engine
