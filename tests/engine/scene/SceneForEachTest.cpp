@@ -9,7 +9,7 @@ namespace {
 
 class Marker : public Component {
 public:
-    explicit Marker(int id) : id(id) {}
+    explicit Marker(int value) : id(value) {}
     int id;
 };
 
