@@ -35,7 +35,18 @@ Vec3 LineRenderer::GetPosition(int index) const {
 }
 
 void LineRenderer::SetPositions(std::span<const Vec3> positions) {
-    positions_.assign(positions.begin(), positions.end());
+    const Vec3* begin = positions_.data();
+    const Vec3* end = begin + positions_.size();
+    if (positions.data() >= begin && positions.data() < end) {
+        // Some of its own points: keep the run given, in place.
+        const auto first = static_cast<std::size_t>(positions.data() - begin);
+        positions_.erase(positions_.begin() + static_cast<std::ptrdiff_t>(first + positions.size()),
+                         positions_.end());
+        positions_.erase(positions_.begin(),
+                         positions_.begin() + static_cast<std::ptrdiff_t>(first));
+    } else {
+        positions_.assign(positions.begin(), positions.end());
+    }
     ++version_;
 }
 

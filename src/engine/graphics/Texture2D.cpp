@@ -118,6 +118,7 @@ Color Texture2D::GetPixel(int x, int y) const {
 
 bool Texture2D::SetPixels(std::span<const Color> pixels) {
     if (!readable_ || pixels.size() != pixels_.size()) return false;
+    if (pixels.data() == pixels_.data()) return true;  // its own pixels
     std::copy(pixels.begin(), pixels.end(), pixels_.begin());
     return true;
 }

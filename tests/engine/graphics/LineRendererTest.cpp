@@ -40,6 +40,10 @@ TEST_F(LineRendererTest, ResizingKeepsTheLeadingPointsAndStartsNewOnesAtTheOrigi
     line.SetPositions(rope);
     EXPECT_EQ(line.PositionCount(), 4);
     EXPECT_EQ(std::vector<Vec3>(line.Positions().begin(), line.Positions().end()), rope);
+    // A run of its own points is kept.
+    line.SetPositions(line.Positions().subspan(1, 2));
+    EXPECT_EQ(std::vector<Vec3>(line.Positions().begin(), line.Positions().end()),
+              (std::vector<Vec3>{rope[1], rope[2]}));
     EXPECT_TRUE(log.Lines().empty());
 }
 
