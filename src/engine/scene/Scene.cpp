@@ -9,13 +9,16 @@ namespace engine {
 
 Scene::Scene(Engine& engine) : engine_(&engine) {}
 
-Scene::~Scene() { Clear(); }
+Scene::~Scene() {
+    Clear();
+}
 
 Node& Scene::CreateNode(std::string name, Transform* parent) {
     nodes_.push_back(std::unique_ptr<Node>(new Node(*this, std::move(name))));
     Node& node = *nodes_.back();
     engine_->Registry().Register(node);
     engine_->Registry().Register(node.GetTransform());
+    NoteStructureChange();
     if (parent != nullptr) node.GetTransform().SetParent(parent, false);
     return node;
 }
@@ -35,11 +38,14 @@ std::vector<Transform*> Scene::RootTransforms() const {
     return roots;
 }
 
-std::size_t Scene::ComponentCount() const { return components_.size() - deadComponents_; }
+std::size_t Scene::ComponentCount() const {
+    return components_.size() - deadComponents_;
+}
 
 void Scene::OnComponentAttached(Component& component) {
     engine_->Registry().Register(component);
     components_.push_back(&component);
+    NoteStructureChange();
     pendingStart_.push_back(&component);
     if (building_) {
         pendingCreate_.push_back(&component);
@@ -138,6 +144,7 @@ void CollectSubtree(Node& node, std::vector<Node*>& out) {
 }  // namespace
 
 void Scene::DestroyNodeNow(Node& root) {
+    NoteStructureChange();
     std::vector<Node*> doomed;
     CollectSubtree(root, doomed);
     RoutineScheduler& routines = engine_->Routines();

@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 namespace {
@@ -19,9 +20,13 @@ Quat Normalized(Quat q) {
 
 // Inverse of an affine 3x3 part that may be singular (a parent scaled to zero): a
 // singular matrix gives nullopt.
-bool Invertible(const glm::mat3& m) { return std::abs(glm::determinant(m)) > 1e-12f; }
+bool Invertible(const glm::mat3& m) {
+    return std::abs(glm::determinant(m)) > 1e-12f;
+}
 
-Vec3 Diagonal(const glm::mat3& m) { return {m[0][0], m[1][1], m[2][2]}; }
+Vec3 Diagonal(const glm::mat3& m) {
+    return {m[0][0], m[1][1], m[2][2]};
+}
 
 }  // namespace
 
@@ -76,7 +81,9 @@ const Mat4& Transform::LocalToWorldMatrix() const {
     return world_;
 }
 
-Mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+Mat4 Transform::WorldToLocalMatrix() const {
+    return glm::inverse(LocalToWorldMatrix());
+}
 
 Vec3 Transform::Position() const {
     UpdateWorld();
@@ -159,6 +166,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     DetachFromParent();
     parent_ = parent;
     if (parent_ != nullptr) parent_->children_.push_back(this);
+    GetNode().GetScene().NoteStructureChange();
 
     if (worldPositionStays) {
         if (parent_ == nullptr) {
