@@ -9,9 +9,7 @@ namespace engine {
 
 Scene::Scene(Engine& engine) : engine_(&engine) {}
 
-Scene::~Scene() {
-    Clear();
-}
+Scene::~Scene() { Clear(); }
 
 Node& Scene::CreateNode(std::string name, Transform* parent) {
     nodes_.push_back(std::unique_ptr<Node>(new Node(*this, std::move(name))));
@@ -38,9 +36,7 @@ std::vector<Transform*> Scene::RootTransforms() const {
     return roots;
 }
 
-std::size_t Scene::ComponentCount() const {
-    return components_.size() - deadComponents_;
-}
+std::size_t Scene::ComponentCount() const { return components_.size() - deadComponents_; }
 
 void Scene::OnComponentAttached(Component& component) {
     engine_->Registry().Register(component);

@@ -92,10 +92,10 @@ private:
     void NoteStructureChange() { ++structureVersion_; }
 
     Engine* engine_;
-    std::vector<std::unique_ptr<Node>> nodes_;  // creation order
-    std::vector<Component*> components_;        // creation order; nullptr where one went
-    std::vector<Component*> pendingCreate_;     // waiting for building to end
-    std::vector<Component*> pendingStart_;      // created, not yet started
+    std::vector<std::unique_ptr<Node>> nodes_;   // creation order
+    std::vector<Component*> components_;         // creation order; nullptr where one went
+    std::vector<Component*> pendingCreate_;      // waiting for building to end
+    std::vector<Component*> pendingStart_;       // created, not yet started
     std::size_t deadComponents_ = 0;
     std::uint64_t structureVersion_ = 0;
     bool building_ = false;

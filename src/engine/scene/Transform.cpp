@@ -20,13 +20,9 @@ Quat Normalized(Quat q) {
 
 // Inverse of an affine 3x3 part that may be singular (a parent scaled to zero): a
 // singular matrix gives nullopt.
-bool Invertible(const glm::mat3& m) {
-    return std::abs(glm::determinant(m)) > 1e-12f;
-}
+bool Invertible(const glm::mat3& m) { return std::abs(glm::determinant(m)) > 1e-12f; }
 
-Vec3 Diagonal(const glm::mat3& m) {
-    return {m[0][0], m[1][1], m[2][2]};
-}
+Vec3 Diagonal(const glm::mat3& m) { return {m[0][0], m[1][1], m[2][2]}; }
 
 }  // namespace
 
@@ -81,9 +77,7 @@ const Mat4& Transform::LocalToWorldMatrix() const {
     return world_;
 }
 
-Mat4 Transform::WorldToLocalMatrix() const {
-    return glm::inverse(LocalToWorldMatrix());
-}
+Mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
 
 Vec3 Transform::Position() const {
     UpdateWorld();
