@@ -89,28 +89,21 @@ void RectTransform::Validate() const {
         force = true;
     }
 
-    Layout parent;
-    std::uint64_t parentStamp = 0;
+    // Stamps first: the parent's layout is read only when something changed.
     const Canvas* canvas = canvas_.Get();
-    const RectTransform* parentRect = parentRect_.Get();
-    if (parentRect != nullptr && !canvasRoot_) {
+    const RectTransform* parentRect = canvasRoot_ ? nullptr : parentRect_.Get();
+    const Engine& engine = GetEngine();
+    std::uint64_t parentStamp = 0;
+    if (parentRect != nullptr) {
         parentRect->Validate();
-        parent = parentRect->layout_;
         parentStamp = parentRect->layoutSerial_;
     } else if (canvas != nullptr) {
-        const float factor = canvas->ScaleFactor();
-        parent.local = Rect{Vec2(0.0f), canvas->Size()};
-        parent.scale = Vec2(factor);
         parentStamp = canvas->LayoutRevision();
     } else {
-        const Engine& engine = GetEngine();
-        const auto width = static_cast<std::uint32_t>(engine.ScreenWidth());
-        const auto height = static_cast<std::uint32_t>(engine.ScreenHeight());
-        parent.local =
-            Rect{Vec2(0.0f), Vec2(static_cast<float>(width), static_cast<float>(height))};
-        parentStamp = (static_cast<std::uint64_t>(width) << 32) | height;
+        parentStamp =
+            (static_cast<std::uint64_t>(static_cast<std::uint32_t>(engine.ScreenWidth())) << 32) |
+            static_cast<std::uint32_t>(engine.ScreenHeight());
     }
-
     const std::uint64_t scaleVersion = GetTransform().LocalVersion();
     if (!force && seenRevision_ == revision_ && seenScaleVersion_ == scaleVersion &&
         seenParent_ == parentStamp) {
@@ -120,6 +113,17 @@ void RectTransform::Validate() const {
     seenScaleVersion_ = scaleVersion;
     seenParent_ = parentStamp;
     ++layoutSerial_;
+
+    Layout parent;
+    if (parentRect != nullptr) {
+        parent = parentRect->layout_;
+    } else if (canvas != nullptr) {
+        parent.local = Rect{Vec2(0.0f), canvas->Size()};
+        parent.scale = Vec2(canvas->ScaleFactor());
+    } else {
+        parent.local = Rect{Vec2(0.0f), Vec2(static_cast<float>(engine.ScreenWidth()),
+                                             static_cast<float>(engine.ScreenHeight()))};
+    }
 
     if (canvasRoot_) {
         layout_ = parent;

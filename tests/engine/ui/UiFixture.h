@@ -54,8 +54,8 @@ private:
 // A headless engine with one canvas at one canvas unit per pixel on a 1080 x 1920
 // screen, and helpers to build boxes and feed the pointer.
 struct UiFixture : ::testing::Test {
+    std::vector<std::string> journal;  // outlives the engine and its components
     Engine engine;
-    std::vector<std::string> journal;
     Node* canvasNode = nullptr;
     Canvas* canvas = nullptr;
 
