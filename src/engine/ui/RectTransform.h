@@ -57,7 +57,8 @@ public:
     // The rectangle on the screen in pixels (origin lower-left, y up), scales applied;
     // min <= max on both axes (a mirrored rectangle reads as the area it covers).
     Rect ScreenRect() const;
-    // The rectangle in its own units, relative to its pivot point, before any scale.
+    // The rectangle in its own units, relative to its pivot point, before any scale
+    // (on a Canvas's own node: the canvas rectangle, from (0, 0)).
     Rect LocalRect() const;
     // Screen pixels per own unit on each axis: the canvas scale factor times the local
     // scales of this node and the RectTransform nodes above it (font sizes use it).
