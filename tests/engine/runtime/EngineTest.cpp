@@ -125,5 +125,34 @@ TEST(Engine, SameSeedSameDraws) {
     EXPECT_NE(run(42), run(43));
 }
 
+// Counts its late frames; in its first one it adds `spawn` more systems of its kind, as a
+// component made by an animation event adds the system it needs.
+class SpawningSystem : public EngineSystem {
+public:
+    SpawningSystem(std::vector<SpawningSystem*>& all, int spawn) : all_(all), spawn_(spawn) {
+        all_.push_back(this);
+    }
+    int lateFrames = 0;
+    void OnLateFrame(Engine& engine) override {
+        ++lateFrames;
+        for (; spawn_ > 0; --spawn_) engine.AddSystem(std::make_unique<SpawningSystem>(all_, 0));
+    }
+
+private:
+    std::vector<SpawningSystem*>& all_;
+    int spawn_;
+};
+
+TEST(Engine, ASystemAddedInsideAnotherSystemsHookRunsInTheSamePass) {
+    Engine engine;
+    std::vector<SpawningSystem*> all;
+    engine.AddSystem(std::make_unique<SpawningSystem>(all, 16));
+    engine.Step(1.0f / 60.0f);
+    ASSERT_EQ(all.size(), 17u);
+    for (const SpawningSystem* s : all) EXPECT_EQ(s->lateFrames, 1);
+    engine.Step(1.0f / 60.0f);
+    for (const SpawningSystem* s : all) EXPECT_EQ(s->lateFrames, 2);
+}
+
 }  // namespace
 }  // namespace engine
