@@ -105,9 +105,7 @@ void Engine::Step(float dtSeconds) {
     inFrame_ = false;
 }
 
-void Engine::RegisterScene(int index, SceneBuilder builder) {
-    scenes_[index] = std::move(builder);
-}
+void Engine::RegisterScene(int index, SceneBuilder builder) { scenes_[index] = std::move(builder); }
 
 void Engine::LoadScene(int index) {
     if (scenes_.find(index) == scenes_.end()) {
@@ -131,8 +129,6 @@ void Engine::CarryOutLoad(int index) {
     scene_->Build(builder);
 }
 
-void Engine::BuildScene(const SceneBuilder& builder) {
-    scene_->Build(builder);
-}
+void Engine::BuildScene(const SceneBuilder& builder) { scene_->Build(builder); }
 
 }  // namespace engine
