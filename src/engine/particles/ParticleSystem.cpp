@@ -28,10 +28,6 @@ bool Finite(Color c) {
     return std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b) && std::isfinite(c.a);
 }
 
-Color Multiply(Color a, Color b) {
-    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
-}
-
 std::string Describe(float value, const char* unit) {
     std::ostringstream text;
     text << value << unit;
@@ -102,9 +98,14 @@ Color Sample(const ColorRange& range, Random& rng) {
 }
 
 // Constant acceleration over `seconds`, exact whatever the frame length.
-void Move(Particle& p, Vec3 gravity, float seconds) {
-    p.position += p.velocity * seconds + gravity * (0.5f * seconds * seconds);
-    p.velocity += gravity * seconds;
+inline void Move(Particle& p, Vec3 gravity, float seconds) {
+    const float half = 0.5f * seconds * seconds;
+    p.position.x += p.velocity.x * seconds + gravity.x * half;
+    p.position.y += p.velocity.y * seconds + gravity.y * half;
+    p.position.z += p.velocity.z * seconds + gravity.z * half;
+    p.velocity.x += gravity.x * seconds;
+    p.velocity.y += gravity.y * seconds;
+    p.velocity.z += gravity.z * seconds;
 }
 
 }  // namespace
@@ -134,6 +135,20 @@ struct ParticleSystem::Resolved {
     float sizeStart = 1.0f;
     float sizeEnd = 1.0f;
 };
+
+inline void ParticleSystem::Shade(Particle& p, const Resolved& r) {
+    const float t = p.age / p.lifetime;  // 0 to 1: a live particle is younger than its lifetime
+    if (r.colorOverLifetime) {
+        p.color.r = p.startColor.r * (r.colorStart.r + (r.colorEnd.r - r.colorStart.r) * t);
+        p.color.g = p.startColor.g * (r.colorStart.g + (r.colorEnd.g - r.colorStart.g) * t);
+        p.color.b = p.startColor.b * (r.colorStart.b + (r.colorEnd.b - r.colorStart.b) * t);
+        p.color.a = p.startColor.a * (r.colorStart.a + (r.colorEnd.a - r.colorStart.a) * t);
+    } else {
+        p.color = p.startColor;
+    }
+    p.size = r.sizeOverLifetime ? p.startSize * (r.sizeStart + (r.sizeEnd - r.sizeStart) * t)
+                                : p.startSize;
+}
 
 ParticleSystem::ParticleSystem(ParticleSettings initialSettings)
     : settings(std::move(initialSettings)) {
@@ -228,7 +243,7 @@ void ParticleSystem::Resize(std::size_t capacity) {
 }
 
 void ParticleSystem::CarryAlong(Vec3 position, Quat rotation) {
-    const Quat turn = rotation * glm::inverse(lastRotation_);
+    const glm::mat3 turn = glm::mat3_cast(rotation * glm::inverse(lastRotation_));
     for (std::size_t i = 0; i < count_; ++i) {
         Particle& p = particles_[i];
         p.position = position + turn * (p.position - lastPosition_);
@@ -266,11 +281,7 @@ void ParticleSystem::Simulate(float dtSeconds, Vec3 gravity, Random& rng, Log& l
             continue;
         }
         Move(p, g, dt);
-        const float t = p.age / p.lifetime;
-        p.color = r.colorOverLifetime ? Multiply(p.startColor, Lerp(r.colorStart, r.colorEnd, t))
-                                      : p.startColor;
-        p.size = r.sizeOverLifetime ? p.startSize * LerpUnclamped(r.sizeStart, r.sizeEnd, t)
-                                    : p.startSize;
+        Shade(p, r);
         ++i;
     }
 
@@ -379,9 +390,7 @@ void ParticleSystem::Emit(const Resolved& r, float ageSeconds, Vec3 gravity, Ran
     p.startColor = color;
     p.startSize = size;
     Move(p, gravity, ageSeconds);
-    const float t = ageSeconds / lifetime;
-    p.color = r.colorOverLifetime ? Multiply(color, Lerp(r.colorStart, r.colorEnd, t)) : color;
-    p.size = r.sizeOverLifetime ? size * LerpUnclamped(r.sizeStart, r.sizeEnd, t) : size;
+    Shade(p, r);
 }
 
 ParticleSystem::Resolved ParticleSystem::Resolve(const ParticleSettings& s, Log* log,

@@ -83,6 +83,8 @@ private:
     // The settings as this frame reads them, every value sound; with a log, each unsound
     // one is reported there.
     static Resolved Resolve(const ParticleSettings& s, Log* log, const Node& node);
+    // Colour and size for the particle's age: start values times the lifetime curves.
+    static void Shade(Particle& p, const Resolved& r);
     void PlaySelf();
     void StopSelf(ParticleStopBehavior behavior);
     // Advances by dtSeconds (called by ParticleSimulation in the late frame phase):
