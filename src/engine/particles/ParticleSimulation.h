@@ -26,9 +26,9 @@ public:
     void Register(ParticleSystem& effect);
     void Unregister(ParticleSystem& effect);
 
-    // Every registered effect in simulation order (hidden ones included: check
-    // ActiveInHierarchy), for the renderer. A handle reads as none only between an
-    // effect's destruction and the next simulation.
+    // Every registered effect in simulation order, for the renderer: hidden ones are
+    // included (check IsActiveAndEnabled; they hold no particles), destroyed ones have
+    // left. Valid until the next effect is created or destroyed.
     const std::vector<Ref<ParticleSystem>>& Effects() const { return effects_; }
     std::size_t LiveParticleCount() const;
 

@@ -7,7 +7,7 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/runtime/Engine.h"
 
-namespace engine::testing {
+namespace engine::particle_fixture {
 
 inline constexpr float kFrame = 1.0f / 60.0f;
 
@@ -47,4 +47,4 @@ inline void StepFrames(Engine& engine, int frames) {
     for (int i = 0; i < frames; ++i) engine.Step(kFrame);
 }
 
-}  // namespace engine::testing
+}  // namespace engine::particle_fixture

@@ -8,11 +8,11 @@
 namespace engine {
 namespace {
 
-using testing::AddEffect;
-using testing::kFrame;
-using testing::QuietSettings;
-using testing::StepFrames;
-using testing::StreamSettings;
+using particle_fixture::AddEffect;
+using particle_fixture::kFrame;
+using particle_fixture::QuietSettings;
+using particle_fixture::StepFrames;
+using particle_fixture::StreamSettings;
 
 TEST(ParticleSimulation, IsAddedByTheFirstEffectAndKnowsEveryEffectInCreationOrder) {
     Engine engine;

@@ -11,11 +11,11 @@
 namespace engine {
 namespace {
 
-using testing::AddEffect;
-using testing::kFrame;
-using testing::QuietSettings;
-using testing::StepFrames;
-using testing::StreamSettings;
+using particle_fixture::AddEffect;
+using particle_fixture::kFrame;
+using particle_fixture::QuietSettings;
+using particle_fixture::StepFrames;
+using particle_fixture::StreamSettings;
 
 // A splash with two child effects, one of them a grandchild, all streaming.
 struct EffectTree {
