@@ -2,7 +2,8 @@
 // Every effect streams at 100 particles a second with 2 s lifetimes (so its 200-particle
 // buffer stays full: births and deaths every frame), under gravity, with colour and size
 // over lifetime. The "moving" variant moves and turns every local-space effect's node each
-// frame, so every particle is also carried along with its node.
+// frame, so every particle is also carried along with its node. Target: under 0.1 ms per
+// frame for the ten effects (a sixtieth of the frame budget).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
