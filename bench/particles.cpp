@@ -3,7 +3,7 @@
 // buffer stays full: births and deaths every frame), under gravity, with colour and size
 // over lifetime. The "moving" variant moves and turns every local-space effect's node each
 // frame, so every particle is also carried along with its node. Target: under 0.1 ms per
-// frame for the ten effects (a sixtieth of the frame budget).
+// frame for the ten effects (under 1% of a 60 fps frame).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
