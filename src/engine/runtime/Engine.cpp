@@ -72,14 +72,14 @@ void Engine::Step(float dtSeconds) {
         routines_.SetClock(time_.time, time_.frameCount, time_.fixedStepCount);
         scene_->RunFixedUpdate();
         routines_.ResumePhysicsStepWaits();
-        for (auto& system : systems_) system->OnPhysicsStep(*this);
+        ForEachSystem([this](EngineSystem& system) { system.OnPhysicsStep(*this); });
     }
     if (fixedAccumulator_ < 0.0) fixedAccumulator_ = 0.0;
 
     // 3. Pointer events.
     pointerFrame_.swap(pointerQueue_);
     pointerQueue_.clear();
-    for (auto& system : systems_) system->OnPointerEvents(*this, pointerFrame_);
+    ForEachSystem([this](EngineSystem& system) { system.OnPointerEvents(*this, pointerFrame_); });
     pointerFrame_.clear();
 
     // 4. Start and update hooks.
@@ -89,10 +89,10 @@ void Engine::Step(float dtSeconds) {
     // 6. Routines.
     routines_.ResumeFrameWaits();
     // 7. Animation.
-    for (auto& system : systems_) system->OnAnimate(*this);
+    ForEachSystem([this](EngineSystem& system) { system.OnAnimate(*this); });
     // 8. Late update.
     scene_->RunLateUpdate();
-    for (auto& system : systems_) system->OnLateFrame(*this);
+    ForEachSystem([this](EngineSystem& system) { system.OnLateFrame(*this); });
     // 9. Destruction and scene load.
     scene_->CarryOutDestruction();
     if (pendingLoad_) {
@@ -103,7 +103,9 @@ void Engine::Step(float dtSeconds) {
     inFrame_ = false;
 }
 
-void Engine::RegisterScene(int index, SceneBuilder builder) { scenes_[index] = std::move(builder); }
+void Engine::RegisterScene(int index, SceneBuilder builder) {
+    scenes_[index] = std::move(builder);
+}
 
 void Engine::LoadScene(int index) {
     if (scenes_.find(index) == scenes_.end()) {
@@ -120,13 +122,15 @@ void Engine::LoadScene(int index) {
 void Engine::CarryOutLoad(int index) {
     scene_->Clear();
     tweens_.KillAll();
-    for (auto& system : systems_) system->OnSceneUnloaded(*this);
+    ForEachSystem([this](EngineSystem& system) { system.OnSceneUnloaded(*this); });
     loadedIndex_ = index;
     ++loadCount_;
     const SceneBuilder builder = scenes_.at(index);
     scene_->Build(builder);
 }
 
-void Engine::BuildScene(const SceneBuilder& builder) { scene_->Build(builder); }
+void Engine::BuildScene(const SceneBuilder& builder) {
+    scene_->Build(builder);
+}
 
 }  // namespace engine

@@ -99,7 +99,8 @@ public:
     // builder returns (fixtures in tests build scenes this way).
     void BuildScene(const SceneBuilder& builder);
 
-    // Subsystems, driven in the order added.
+    // Subsystems, driven in the order added. A system added while the systems are being
+    // driven (by a hook that one of them calls) joins from the next pass on.
     template <class T>
     T& AddSystem(std::unique_ptr<T> system) {
         T& ref = *system;
@@ -116,6 +117,13 @@ public:
 
 private:
     void CarryOutLoad(int index);
+    // Calls `call` on each system present when the pass begins, in order; systems added
+    // during the pass are left for the next one.
+    template <class F>
+    void ForEachSystem(F&& call) {
+        const std::size_t count = systems_.size();
+        for (std::size_t i = 0; i < count; ++i) call(*systems_[i]);
+    }
 
     // Declaration order is destruction order in reverse: the scene (and with it every
     // component, routine owner and tween target) goes before the registry.
