@@ -72,14 +72,16 @@ void Engine::Step(float dtSeconds) {
         routines_.SetClock(time_.time, time_.frameCount, time_.fixedStepCount);
         scene_->RunFixedUpdate();
         routines_.ResumePhysicsStepWaits();
-        ForEachSystem([this](EngineSystem& system) { system.OnPhysicsStep(*this); });
+        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnPhysicsStep(*this);
     }
     if (fixedAccumulator_ < 0.0) fixedAccumulator_ = 0.0;
 
     // 3. Pointer events.
     pointerFrame_.swap(pointerQueue_);
     pointerQueue_.clear();
-    ForEachSystem([this](EngineSystem& system) { system.OnPointerEvents(*this, pointerFrame_); });
+    for (std::size_t i = 0; i < systems_.size(); ++i) {
+        systems_[i]->OnPointerEvents(*this, pointerFrame_);
+    }
     pointerFrame_.clear();
 
     // 4. Start and update hooks.
@@ -89,10 +91,10 @@ void Engine::Step(float dtSeconds) {
     // 6. Routines.
     routines_.ResumeFrameWaits();
     // 7. Animation.
-    ForEachSystem([this](EngineSystem& system) { system.OnAnimate(*this); });
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnAnimate(*this);
     // 8. Late update.
     scene_->RunLateUpdate();
-    ForEachSystem([this](EngineSystem& system) { system.OnLateFrame(*this); });
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnLateFrame(*this);
     // 9. Destruction and scene load.
     scene_->CarryOutDestruction();
     if (pendingLoad_) {
@@ -103,9 +105,7 @@ void Engine::Step(float dtSeconds) {
     inFrame_ = false;
 }
 
-void Engine::RegisterScene(int index, SceneBuilder builder) {
-    scenes_[index] = std::move(builder);
-}
+void Engine::RegisterScene(int index, SceneBuilder builder) { scenes_[index] = std::move(builder); }
 
 void Engine::LoadScene(int index) {
     if (scenes_.find(index) == scenes_.end()) {
@@ -122,15 +122,13 @@ void Engine::LoadScene(int index) {
 void Engine::CarryOutLoad(int index) {
     scene_->Clear();
     tweens_.KillAll();
-    ForEachSystem([this](EngineSystem& system) { system.OnSceneUnloaded(*this); });
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnSceneUnloaded(*this);
     loadedIndex_ = index;
     ++loadCount_;
     const SceneBuilder builder = scenes_.at(index);
     scene_->Build(builder);
 }
 
-void Engine::BuildScene(const SceneBuilder& builder) {
-    scene_->Build(builder);
-}
+void Engine::BuildScene(const SceneBuilder& builder) { scene_->Build(builder); }
 
 }  // namespace engine

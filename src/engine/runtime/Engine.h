@@ -99,8 +99,9 @@ public:
     // builder returns (fixtures in tests build scenes this way).
     void BuildScene(const SceneBuilder& builder);
 
-    // Subsystems, driven in the order added. A system added while the systems are being
-    // driven (by a hook that one of them calls) joins from the next pass on.
+    // Subsystems, driven in the order added. A system may be added at any time, also from
+    // inside another system's hook: the frame's passes walk the list by index and reach
+    // it in the same pass.
     template <class T>
     T& AddSystem(std::unique_ptr<T> system) {
         T& ref = *system;
@@ -117,13 +118,6 @@ public:
 
 private:
     void CarryOutLoad(int index);
-    // Calls `call` on each system present when the pass begins, in order; systems added
-    // during the pass are left for the next one.
-    template <class F>
-    void ForEachSystem(F&& call) {
-        const std::size_t count = systems_.size();
-        for (std::size_t i = 0; i < count; ++i) call(*systems_[i]);
-    }
 
     // Declaration order is destruction order in reverse: the scene (and with it every
     // component, routine owner and tween target) goes before the registry.

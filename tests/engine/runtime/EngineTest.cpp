@@ -127,3 +127,31 @@ TEST(Engine, SameSeedSameDraws) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// Systems are added on first use, sometimes from inside another system's hook.
+class Late : public EngineSystem {
+public:
+    int frames = 0;
+    void OnLateFrame(Engine&) override { ++frames; }
+};
+class Adder : public EngineSystem {
+public:
+    void OnAnimate(Engine& engine) override {
+        if (engine.FindSystem<Late>() == nullptr) engine.AddSystem(std::make_unique<Late>());
+    }
+};
+
+TEST(Engine, ASystemAddedFromAnotherSystemsHookJoinsSafely) {
+    Engine engine;
+    engine.AddSystem(std::make_unique<Adder>());
+    engine.Step(1.0f / 60.0f);
+    engine.Step(1.0f / 60.0f);
+    ASSERT_NE(engine.FindSystem<Late>(), nullptr);
+    EXPECT_EQ(engine.FindSystem<Late>()->frames, 2);
+}
+
+}  // namespace
+}  // namespace engine
