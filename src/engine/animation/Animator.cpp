@@ -71,6 +71,8 @@ void Animator::ApplyController(AnimatorControllerPtr given) {
         }
         states_.push_back(std::move(runtime));
     }
+    const std::vector<AnimatorLayer>& layers = controller.Layers();
+    layers_.resize(layers.size());
     const std::vector<AnimatorState>& states = controller.States();
     for (std::size_t i = 0; i < states.size(); ++i) {
         if (states[i].next.empty()) continue;
@@ -113,8 +115,6 @@ void Animator::ApplyController(AnimatorControllerPtr given) {
         }
     }
 
-    const std::vector<AnimatorLayer>& layers = controller.Layers();
-    layers_.resize(layers.size());
     for (std::size_t l = 0; l < layers.size(); ++l) {
         const int start = FindStateIndex(layers[l].defaultState, static_cast<int>(l));
         if (start >= 0) Enter(layers_[l].current, start, true);
