@@ -48,15 +48,21 @@ TEST_F(AnimationSystemTest, AnAnimatorOnADestroyedNodeIsDroppedSafely) {
     EXPECT_TRUE(log->Contains("animator on 'Reacher': no node at path 'Arm'"));
 }
 
-// Destroys its node, or hands its animator a new controller, from inside an event.
+// Destroys its node, or hands its animator a new controller, from inside an event; counts
+// the events it hears in a tally that outlives the node.
 class Vandal : public Component, public AnimationEventReceiver {
 public:
+    explicit Vandal(int& heard) : heard_(heard) {}
     bool destroy = false;
     AnimatorControllerPtr replacement;
     void OnAnimationEvent(std::string_view /*name*/) override {
+        ++heard_;
         if (destroy) GetNode().Destroy();
         if (replacement) GetNode().GetComponent<Animator>()->SetController(replacement);
     }
+
+private:
+    int& heard_;
 };
 
 TEST_F(AnimationSystemTest, EventHandlersMayDestroyTheNodeOrReplaceTheController) {
@@ -64,19 +70,20 @@ TEST_F(AnimationSystemTest, EventHandlersMayDestroyTheNodeOrReplaceTheController
     clip->AddEvent(0.1f, "first").AddEvent(0.1f, "second");
     auto controller = ControllerOf({clip});
 
+    int destroyedHeard = 0;
+    int replacedHeard = 0;
     Animator& destroyed = MakeAnimated("Destroyed", controller);
-    Vandal& vandal = destroyed.GetNode().AddComponent<Vandal>();
-    vandal.destroy = true;
-    EventRecorder& heard = destroyed.GetNode().AddComponent<EventRecorder>();
+    destroyed.GetNode().AddComponent<Vandal>(destroyedHeard).destroy = true;
+    Ref<Animator> destroyedRef = destroyed;
 
     Animator& replaced = MakeAnimated("Replaced", controller);
-    Vandal& swapper = replaced.GetNode().AddComponent<Vandal>();
-    swapper.replacement = ControllerOf({Move("Other", 1.0f, {0, 3, 0}, {0, 3, 0})});
-    EventRecorder& heardToo = replaced.GetNode().AddComponent<EventRecorder>();
+    replaced.GetNode().AddComponent<Vandal>(replacedHeard).replacement =
+        ControllerOf({Move("Other", 1.0f, {0, 3, 0}, {0, 3, 0})});
 
     Step(20);
-    EXPECT_EQ(heard.heard.size(), 2u);  // every event the frame passed is delivered
-    EXPECT_EQ(heardToo.heard.size(), 2u);
+    EXPECT_EQ(destroyedRef, nullptr);
+    EXPECT_EQ(destroyedHeard, 2);  // every event the frame passed is delivered
+    EXPECT_EQ(replacedHeard, 2);
     EXPECT_EQ(AnimationSystem::Of(engine).AnimatorCount(), 1u);
     EXPECT_EQ(replaced.CurrentStateName(), "Other");
     EXPECT_FLOAT_EQ(replaced.GetTransform().LocalPosition().y, 3.0f);
