@@ -43,8 +43,8 @@ class Transform;
 //   follow-on state it then holds its last pose (its normalised time stays 1, and no
 //   event fires again). With one, the follow-on state is entered at once in the same
 //   frame, the rest of the frame's time is played in it (its events in that span fire)
-//   and the frame shows its pose. A chain of empty states ends after as many hops as the
-//   layer has states.
+//   and the frame shows its pose. A cycle of empty states stops, per frame, after as many
+//   hops as the controller has states.
 // - CrossFade blends from the current state (which keeps playing) to the new one (which
 //   starts at 0) over normalisedDuration × the current state's clip length, in seconds
 //   of animator time; the weight of the new state is the time faded so far over the
@@ -61,8 +61,8 @@ class Transform;
 //   LocalVersion. A path that finds no node is skipped (looked up again each frame,
 //   reported once in the log); a target that is destroyed is skipped likewise.
 //
-// Active flags are set after every pose of the frame is written and before events fire,
-// so hooks that hiding or showing runs see the whole new pose.
+// Active flags are set once this animator's whole pose of the frame is written, and
+// before its events fire, so the hooks that showing or hiding runs see the new pose.
 class Animator final : public Component {
 public:
     // Builds the animator's tables from the controller and enters each layer's default
