@@ -194,6 +194,36 @@ TEST_F(AnimatorSampling, TracksMoveChildrenByPathAndToggleTheirActiveFlag) {
     EXPECT_EQ(missing, 1);
 }
 
+TEST_F(AnimatorSampling, TargetsAreFoundAgainWhenReplacedOrAfterRebind) {
+    auto clip = std::make_shared<AnimationClip>("Lift", 1.0f);
+    clip->AddPositionTrack("Arm", {{0.0f, {0, 1, 0}}});
+    Animator& animator = MakeAnimated("Crane", ControllerOf({clip}));
+    Scene& scene = engine.GetScene();
+    Node& first = scene.CreateNode("Arm", &animator.GetTransform());
+    Step();
+    EXPECT_FLOAT_EQ(first.GetTransform().LocalPosition().y, 1.0f);
+
+    first.Destroy();
+    Step();
+    Node& second = scene.CreateNode("Arm", &animator.GetTransform());
+    Step();  // the destroyed target is looked up again by its path
+    EXPECT_FLOAT_EQ(second.GetTransform().LocalPosition().y, 1.0f);
+
+    // Moved away while still alive: the animator keeps it until told to look again.
+    Node& holder = scene.CreateNode("Holder");
+    second.GetTransform().SetParent(&holder.GetTransform());
+    Node& third = scene.CreateNode("Arm", &animator.GetTransform());
+    second.GetTransform().SetLocalPosition({0, 0, 0});
+    Step();
+    EXPECT_FLOAT_EQ(second.GetTransform().LocalPosition().y, 1.0f);
+    EXPECT_FLOAT_EQ(third.GetTransform().LocalPosition().y, 0.0f);
+    animator.Rebind();
+    second.GetTransform().SetLocalPosition({0, 0, 0});
+    Step();
+    EXPECT_FLOAT_EQ(second.GetTransform().LocalPosition().y, 0.0f);
+    EXPECT_FLOAT_EQ(third.GetTransform().LocalPosition().y, 1.0f);
+}
+
 TEST_F(AnimatorSampling, APoseThatDoesNotChangeLeavesTheNodeUntouched) {
     Animator& animator =
         MakeAnimated("Statue", ControllerOf({Move("Still", 1.0f, {1, 2, 3}, {1, 2, 3}, true)}));
