@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -73,10 +74,16 @@ public:
     // While true, creation hooks wait until building ends (see Component).
     bool Building() const { return building_; }
 
+    // Grows by one whenever the shape of the scene changes: a node is created,
+    // re-parented or destroyed, or a component is attached. Systems that keep views of
+    // the hierarchy (UI draw order, parent links) compare it to rebuild only on change.
+    std::uint64_t StructureVersion() const { return structureVersion_; }
+
 private:
     friend class Engine;
     friend class Node;
     friend class Component;
+    friend class Transform;
 
     // Builds content with creation hooks held back until `build` returns, then runs
     // them in creation order.
@@ -95,6 +102,7 @@ private:
     void RunCreate(Component& component);
     void DestroyNodeNow(Node& node);
     void RequestDestroy() { destroyPending_ = true; }
+    void NoteStructureChange() { ++structureVersion_; }
 
     Engine* engine_;
     std::vector<std::unique_ptr<Node>> nodes_;   // creation order
@@ -102,6 +110,7 @@ private:
     std::vector<Component*> pendingCreate_;      // waiting for building to end
     std::vector<Component*> pendingStart_;       // created, not yet started
     std::size_t deadComponents_ = 0;
+    std::uint64_t structureVersion_ = 0;
     bool building_ = false;
     bool destroyPending_ = false;
     bool clearing_ = false;

@@ -68,8 +68,8 @@ public:
 };
 
 TEST(Engine, SeveralLoadRequestsInOneFrameGiveOneLoadAtItsEnd) {
+    std::vector<std::string> log;  // outlives the engine, whose shutdown runs destroy hooks
     Engine engine;
-    std::vector<std::string> log;
     int builds = 0;
     engine.RegisterScene(0, [&](Scene& scene) {
         ++builds;

@@ -191,5 +191,37 @@ TEST(Scene, AComponentAddedDuringUpdatesWaitsForTheNextFrame) {
     EXPECT_EQ(journal, (Journal{"s:start", "s:update", "s:late"}));
 }
 
+TEST(Scene, StructureVersionGrowsOnHierarchyAndComponentChangesOnly) {
+    Engine engine;
+    Scene& scene = engine.GetScene();
+    Node& a = scene.CreateNode("a");
+    Node& b = scene.CreateNode("b");
+    Journal journal;
+    std::uint64_t seen = scene.StructureVersion();
+    const auto grew = [&] {
+        const bool changed = scene.StructureVersion() != seen;
+        seen = scene.StructureVersion();
+        return changed;
+    };
+    // Poses, flags and activation do not change the shape.
+    a.GetTransform().SetLocalPosition({1, 2, 3});
+    a.GetTransform().SetLocalScale({2, 2, 2});
+    a.SetActive(false);
+    a.SetActive(true);
+    b.GetTransform().SetParent(nullptr);  // already a root
+    EXPECT_FALSE(grew());
+
+    b.GetTransform().SetParent(&a.GetTransform());
+    EXPECT_TRUE(grew());
+    b.AddComponent<Probe>(journal, "b");
+    EXPECT_TRUE(grew());
+    scene.CreateNode("c", &b.GetTransform());
+    EXPECT_TRUE(grew());
+    b.Destroy();
+    EXPECT_FALSE(grew());  // a request; the shape changes when it is carried out
+    engine.Step(1.0f / 60.0f);
+    EXPECT_TRUE(grew());
+}
+
 }  // namespace
 }  // namespace engine
