@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "engine/core/Math.h"
 #include "engine/graphics/Texture2D.h"
 #include "engine/scene/Component.h"
