@@ -49,6 +49,19 @@ public:
         }
         return nullptr;
     }
+    // Calls f(T&) for every active and enabled component of type T, in creation order,
+    // without allocating. Components added during the walk are not visited; f must not
+    // destroy components at once (destruction is a request carried out at frame end).
+    template <class T, class F>
+    void ForEach(F&& f, bool includeInactive = false) const {
+        const std::size_t count = components_.size();
+        for (std::size_t i = 0; i < count && i < components_.size(); ++i) {
+            Component* c = components_[i];
+            if (c == nullptr) continue;
+            if (!includeInactive && !c->IsActiveAndEnabled()) continue;
+            if (auto* typed = dynamic_cast<T*>(c)) f(*typed);
+        }
+    }
     // The first node with this name in creation order (active or not), or nullptr.
     Node* FindNode(std::string_view name) const;
 
