@@ -271,5 +271,16 @@ TEST(Manager, FindsDestroyedSomeOtherWayDoNotHoldBackTheReload) {
     EXPECT_EQ(game.engine.SceneLoadCount(), loads + 1);
 }
 
+TEST(Manager, ControllerIndexSpoiltAfterTheCheckIsLoggedNotFollowed) {
+    GameFixture game;
+    game.Step();
+    CollectableObject& amphora = *game.Find("Amphora");
+    amphora.stages[1].stageIndex = 9;
+    EndAndHandOver(game, game.Stage(0), amphora);
+    EXPECT_TRUE(game.Log().Contains(
+        "Manager: find 'Amphora' names stage controller 9, which progresses does not hold"));
+    for (int i = 1; i < 6; ++i) EXPECT_TRUE(game.Stage(i).activations.empty()) << i;
+}
+
 }  // namespace
 }  // namespace game::test
