@@ -72,14 +72,16 @@ void Engine::Step(float dtSeconds) {
         routines_.SetClock(time_.time, time_.frameCount, time_.fixedStepCount);
         scene_->RunFixedUpdate();
         routines_.ResumePhysicsStepWaits();
-        for (auto& system : systems_) system->OnPhysicsStep(*this);
+        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnPhysicsStep(*this);
     }
     if (fixedAccumulator_ < 0.0) fixedAccumulator_ = 0.0;
 
     // 3. Pointer events.
     pointerFrame_.swap(pointerQueue_);
     pointerQueue_.clear();
-    for (auto& system : systems_) system->OnPointerEvents(*this, pointerFrame_);
+    for (std::size_t i = 0; i < systems_.size(); ++i) {
+        systems_[i]->OnPointerEvents(*this, pointerFrame_);
+    }
     pointerFrame_.clear();
 
     // 4. Start and update hooks.
@@ -89,10 +91,10 @@ void Engine::Step(float dtSeconds) {
     // 6. Routines.
     routines_.ResumeFrameWaits();
     // 7. Animation.
-    for (auto& system : systems_) system->OnAnimate(*this);
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnAnimate(*this);
     // 8. Late update.
     scene_->RunLateUpdate();
-    for (auto& system : systems_) system->OnLateFrame(*this);
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnLateFrame(*this);
     // 9. Destruction and scene load.
     scene_->CarryOutDestruction();
     if (pendingLoad_) {
@@ -120,7 +122,7 @@ void Engine::LoadScene(int index) {
 void Engine::CarryOutLoad(int index) {
     scene_->Clear();
     tweens_.KillAll();
-    for (auto& system : systems_) system->OnSceneUnloaded(*this);
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnSceneUnloaded(*this);
     loadedIndex_ = index;
     ++loadCount_;
     const SceneBuilder builder = scenes_.at(index);

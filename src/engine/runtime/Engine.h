@@ -99,7 +99,8 @@ public:
     // builder returns (fixtures in tests build scenes this way).
     void BuildScene(const SceneBuilder& builder);
 
-    // Subsystems, driven in the order added.
+    // Subsystems, driven in the order added. A system may be added at any time, also from
+    // inside another system's hook: a pass in progress reaches it after the others.
     template <class T>
     T& AddSystem(std::unique_ptr<T> system) {
         T& ref = *system;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -60,10 +61,15 @@ public:
     // While true, creation hooks wait until building ends (see Component).
     bool Building() const { return building_; }
 
+    // Grows by one whenever a node changes parent; systems that cache facts about
+    // ancestors (which body a collider belongs to) compare it to know when to look again.
+    std::uint64_t HierarchyVersion() const { return hierarchyVersion_; }
+
 private:
     friend class Engine;
     friend class Node;
     friend class Component;
+    friend class Transform;
 
     // Builds content with creation hooks held back until `build` returns, then runs
     // them in creation order.
@@ -89,6 +95,7 @@ private:
     std::vector<Component*> pendingCreate_;      // waiting for building to end
     std::vector<Component*> pendingStart_;       // created, not yet started
     std::size_t deadComponents_ = 0;
+    std::uint64_t hierarchyVersion_ = 0;
     bool building_ = false;
     bool destroyPending_ = false;
     bool clearing_ = false;

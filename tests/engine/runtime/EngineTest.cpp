@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,32 @@ TEST(Engine, SameSeedSameDraws) {
     };
     EXPECT_EQ(run(42), run(42));
     EXPECT_NE(run(42), run(43));
+}
+
+// A system that adds another one from inside its own hook (a subsystem made on first
+// use) must not disturb the pass in progress; the pass reaches the new one last.
+TEST(Engine, ASystemAddedFromInsideAHookJoinsTheNextPass) {
+    struct Counting : EngineSystem {
+        int steps = 0;
+        void OnPhysicsStep(Engine&) override { ++steps; }
+    };
+    struct Spawner : EngineSystem {
+        Counting* spawned = nullptr;
+        void OnPhysicsStep(Engine& engine) override {
+            if (spawned == nullptr) {
+                // Enough additions to move the system list in memory.
+                for (int i = 0; i < 16; ++i) engine.AddSystem(std::make_unique<EngineSystem>());
+                spawned = &engine.AddSystem(std::make_unique<Counting>());
+            }
+        }
+    };
+    Engine engine;
+    Spawner& spawner = engine.AddSystem(std::make_unique<Spawner>());
+    engine.Step(0.02f);
+    ASSERT_NE(spawner.spawned, nullptr);
+    EXPECT_EQ(spawner.spawned->steps, 1);  // reached in the same pass, after the spawner
+    engine.Step(0.02f);
+    EXPECT_EQ(spawner.spawned->steps, 2);
 }
 
 }  // namespace

@@ -188,5 +188,21 @@ TEST(Scene, AComponentAddedDuringUpdatesWaitsForTheNextFrame) {
     EXPECT_EQ(journal, (Journal{"s:start", "s:update", "s:late"}));
 }
 
+TEST(Scene, HierarchyVersionGrowsWithEveryChangeOfParentOnly) {
+    Engine engine;
+    Scene& scene = engine.GetScene();
+    Node& a = scene.CreateNode("a");
+    Node& b = scene.CreateNode("b");
+    const std::uint64_t start = scene.HierarchyVersion();
+    b.GetTransform().SetLocalPosition({1, 2, 3});
+    EXPECT_EQ(scene.HierarchyVersion(), start);
+    b.GetTransform().SetParent(&a.GetTransform());
+    EXPECT_EQ(scene.HierarchyVersion(), start + 1);
+    b.GetTransform().SetParent(&a.GetTransform());  // same parent: no change
+    EXPECT_EQ(scene.HierarchyVersion(), start + 1);
+    b.GetTransform().SetParent(nullptr);
+    EXPECT_EQ(scene.HierarchyVersion(), start + 2);
+}
+
 }  // namespace
 }  // namespace engine
