@@ -64,6 +64,9 @@ public:
     // Grows by one whenever a node changes parent; systems that cache facts about
     // ancestors (which body a collider belongs to) compare it to know when to look again.
     std::uint64_t HierarchyVersion() const { return hierarchyVersion_; }
+    // Grows whenever any node's local position, rotation, scale or parent changes; a
+    // value seen twice means no world pose in the scene changed in between.
+    std::uint64_t PoseVersion() const { return poseVersion_; }
 
 private:
     friend class Engine;
@@ -96,6 +99,7 @@ private:
     std::vector<Component*> pendingStart_;       // created, not yet started
     std::size_t deadComponents_ = 0;
     std::uint64_t hierarchyVersion_ = 0;
+    std::uint64_t poseVersion_ = 0;
     bool building_ = false;
     bool destroyPending_ = false;
     bool clearing_ = false;

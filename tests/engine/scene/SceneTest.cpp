@@ -188,20 +188,34 @@ TEST(Scene, AComponentAddedDuringUpdatesWaitsForTheNextFrame) {
     EXPECT_EQ(journal, (Journal{"s:start", "s:update", "s:late"}));
 }
 
-TEST(Scene, HierarchyVersionGrowsWithEveryChangeOfParentOnly) {
+TEST(Scene, HierarchyAndPoseVersionsGrowWithTheirChanges) {
     Engine engine;
     Scene& scene = engine.GetScene();
     Node& a = scene.CreateNode("a");
     Node& b = scene.CreateNode("b");
     const std::uint64_t start = scene.HierarchyVersion();
+    const std::uint64_t poses = scene.PoseVersion();
     b.GetTransform().SetLocalPosition({1, 2, 3});
     EXPECT_EQ(scene.HierarchyVersion(), start);
+    EXPECT_GT(scene.PoseVersion(), poses);
     b.GetTransform().SetParent(&a.GetTransform());
     EXPECT_EQ(scene.HierarchyVersion(), start + 1);
     b.GetTransform().SetParent(&a.GetTransform());  // same parent: no change
     EXPECT_EQ(scene.HierarchyVersion(), start + 1);
     b.GetTransform().SetParent(nullptr);
     EXPECT_EQ(scene.HierarchyVersion(), start + 2);
+
+    const std::uint64_t before = scene.PoseVersion();
+    (void)b.GetTransform().Position();  // reading changes nothing
+    EXPECT_EQ(scene.PoseVersion(), before);
+    for (auto change : {+[](Transform& t) { t.SetLocalRotation(glm::angleAxis(0.2f, Vec3(0, 1, 0))); },
+                        +[](Transform& t) { t.SetLocalScale(Vec3(2.0f)); },
+                        +[](Transform& t) { t.SetLocalPositionAndRotation({}, kIdentityQuat); },
+                        +[](Transform& t) { t.SetPosition({4, 0, 0}); }}) {
+        const std::uint64_t was = scene.PoseVersion();
+        change(a.GetTransform());
+        EXPECT_GT(scene.PoseVersion(), was);
+    }
 }
 
 }  // namespace
