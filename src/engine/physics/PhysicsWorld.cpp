@@ -191,13 +191,18 @@ public:
         const float dt = engine_.GetTime().fixedDeltaTime;
         world_.stepSimulation(dt, 0, dt);
         WriteBack();
-        SyncOwnObjects();
+        SyncOwnObjects();  // colliders below dynamic bodies moved with them
+        syncedPoseVersion_ = engine_.GetScene().PoseVersion();
         FindOverlaps();
         triggers_.Dispatch();
     }
 
+    // Takes every node pose changed since the last look; nothing to do when no transform
+    // in the scene changed.
     void SyncAll() {
-        const std::uint64_t version = engine_.GetScene().HierarchyVersion();
+        const Scene& scene = engine_.GetScene();
+        if (scene.PoseVersion() == syncedPoseVersion_) return;
+        const std::uint64_t version = scene.HierarchyVersion();
         if (version != hierarchyVersion_) {
             hierarchyVersion_ = version;
             for (std::uint32_t s = 0; s < colliders_.size(); ++s) {
@@ -207,6 +212,7 @@ public:
         }
         SyncOwnObjects();
         SyncDynamicBodies();
+        syncedPoseVersion_ = scene.PoseVersion();
     }
 
     void SceneUnloaded() {
@@ -214,6 +220,7 @@ public:
         triggers_.Clear();
         meshes_.clear();
         hierarchyVersion_ = engine_.GetScene().HierarchyVersion();
+        syncedPoseVersion_ = kNeverSynced;
     }
 
     // ---- Casts ------------------------------------------------------------------------
@@ -1028,7 +1035,9 @@ private:
     std::vector<std::uint32_t> freeBodies_;
     std::unordered_map<const Mesh*, std::shared_ptr<MeshShape>> meshes_;
     TriggerEvents triggers_;
+    static constexpr std::uint64_t kNeverSynced = ~std::uint64_t{0};
     std::uint64_t hierarchyVersion_ = 0;
+    std::uint64_t syncedPoseVersion_ = kNeverSynced;  // the scene's pose version last synced
 
     // Reused buffers.
     std::vector<std::uint32_t> markedColliders_;
