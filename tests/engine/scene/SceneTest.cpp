@@ -208,10 +208,14 @@ TEST(Scene, HierarchyAndPoseVersionsGrowWithTheirChanges) {
     const std::uint64_t before = scene.PoseVersion();
     (void)b.GetTransform().Position();  // reading changes nothing
     EXPECT_EQ(scene.PoseVersion(), before);
-    for (auto change : {+[](Transform& t) { t.SetLocalRotation(glm::angleAxis(0.2f, Vec3(0, 1, 0))); },
-                        +[](Transform& t) { t.SetLocalScale(Vec3(2.0f)); },
-                        +[](Transform& t) { t.SetLocalPositionAndRotation({}, kIdentityQuat); },
-                        +[](Transform& t) { t.SetPosition({4, 0, 0}); }}) {
+    using Change = void (*)(Transform&);
+    const Change changes[] = {
+        [](Transform& t) { t.SetLocalRotation(glm::angleAxis(0.2f, Vec3(0, 1, 0))); },
+        [](Transform& t) { t.SetLocalScale(Vec3(2.0f)); },
+        [](Transform& t) { t.SetLocalPositionAndRotation({}, kIdentityQuat); },
+        [](Transform& t) { t.SetPosition({4, 0, 0}); },
+    };
+    for (Change change : changes) {
         const std::uint64_t was = scene.PoseVersion();
         change(a.GetTransform());
         EXPECT_GT(scene.PoseVersion(), was);
