@@ -213,7 +213,9 @@ TEST(Scene, HierarchyAndPoseVersionsGrowWithTheirChanges) {
         [](Transform& t) { t.SetLocalRotation(glm::angleAxis(0.2f, Vec3(0, 1, 0))); },
         [](Transform& t) { t.SetLocalScale(Vec3(2.0f)); },
         [](Transform& t) { t.SetLocalPositionAndRotation({}, kIdentityQuat); },
-        [](Transform& t) { t.SetPosition({4, 0, 0}); },
+        [](Transform& t) {
+            t.SetPosition({4, 0, 0});
+        },
     };
     for (Change change : changes) {
         const std::uint64_t was = scene.PoseVersion();
