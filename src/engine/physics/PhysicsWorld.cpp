@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -16,6 +17,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/internal/BulletMath.h"
+#include "engine/physics/internal/ConvexOverlap.h"
 #include "engine/physics/internal/MeshShape.h"
 #include "engine/physics/internal/TriggerEvents.h"
 #include "engine/runtime/Engine.h"
@@ -37,6 +39,7 @@ constexpr float kBodylessRadius = 0.1f;   // metres: the sphere a body without s
 constexpr float kTriggerMargin = 0.001f;  // metres: how far outside a trigger's shape counts
 constexpr float kHullMargin = 0.004f;     // metres: rounding of dynamic convex hulls
 constexpr float kMinScale = 1e-6f;        // a node scaled to nothing keeps this much
+constexpr int kSolverIterations = 6;      // contact solver passes per step
 
 constexpr float kDegreesPerRadian = 57.29577951308232f;
 
@@ -91,8 +94,16 @@ public:
           dispatcher_(&config_),
           world_(&dispatcher_, &broadphase_, &solver_, &config_) {
         world_.setGravity(btVector3(0.0f, -9.81f, 0.0f));
+        // Static colliders and triggers are moved only by this world, which refreshes
+        // their bounds itself.
         world_.setForceUpdateAllAabbs(false);
+        // Tuned for many small pieces flying apart rather than for tall stacks: fewer
+        // solver passes, every contact solved in one batch, new pairs found once per step.
+        world_.getSolverInfo().m_numIterations = kSolverIterations;
+        world_.getSimulationIslandManager()->setSplitIslands(false);
+        broadphase_.m_deferedcollide = true;
         candidates_.reserve(64);
+        castCandidates_.reserve(64);
         leaves_.reserve(16);
         stack_.reserve(128);
         hierarchyVersion_ = engine.GetScene().HierarchyVersion();
@@ -233,8 +244,16 @@ public:
             return std::nullopt;
         }
         SyncAll();
+        const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
+        const btTransform to(btQuaternion::getIdentity(), ToBt(origin + unit * length));
         RayCallback callback(*this, mask);
-        world_.rayTest(ToBt(origin), ToBt(origin + unit * length), callback);
+        GatherCandidates(from.getOrigin(), to.getOrigin(), 0.0f, mask);
+        for (const CastCandidate& candidate : castCandidates_) {
+            if (candidate.entry > callback.m_closestHitFraction) break;
+            btCollisionWorld::rayTestSingle(from, to, candidate.object,
+                                            candidate.object->getCollisionShape(),
+                                            candidate.object->getWorldTransform(), callback);
+        }
         if (callback.slot < 0) return std::nullopt;
 
         ColliderRecord& rec = colliders_[static_cast<std::size_t>(callback.slot)];
@@ -283,7 +302,13 @@ public:
         const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
         const btTransform to(btQuaternion::getIdentity(), ToBt(origin + unit * length));
         SweepCallback callback(*this, mask);
-        world_.convexSweepTest(&sphere, from, to, callback, 0.0f);
+        GatherCandidates(from.getOrigin(), to.getOrigin(), radius, mask);
+        for (const CastCandidate& candidate : castCandidates_) {
+            if (candidate.entry > callback.m_closestHitFraction) break;
+            btCollisionWorld::objectQuerySingle(
+                &sphere, from, to, candidate.object, candidate.object->getCollisionShape(),
+                candidate.object->getWorldTransform(), callback, 0.0f);
+        }
         if (callback.slot < 0) return std::nullopt;
         RaycastHit hit;
         hit.distance = length * callback.m_closestHitFraction;
@@ -334,6 +359,9 @@ private:
         std::vector<std::uint32_t> parts;
         btTransform offset = btTransform::getIdentity();  // node frame -> simulated frame
         btTransform offsetInverse = btTransform::getIdentity();
+        // What the node's pose was last taken from or written to: for a root node its
+        // local version, otherwise its world matrix.
+        std::uint64_t syncedVersion = 0;
         Mat4 synced{0.0f};
         Vec3 scale{1.0f};
         bool descendantParts = false;  // some part sits on a node below the body's
@@ -424,6 +452,70 @@ private:
         const btCollisionObject* trigger_;
         std::vector<int>& leaves_;
     };
+
+    // What a cast may meet, with the fraction of the cast at which it enters the object's
+    // bounds; casting in that order lets a cast stop once the bounds lie beyond its hit.
+    struct CastCandidate {
+        btScalar entry;
+        btCollisionObject* object;
+    };
+
+    struct CastGatherer : btBroadphaseRayCallback {
+        CastGatherer(const Impl& impl, std::uint32_t mask, const btVector3& from,
+                     const btVector3& to, btScalar expand, std::vector<CastCandidate>& out)
+            : impl_(impl), mask_(mask), from_(from), delta_(to - from), expand_(expand), out_(out) {
+            btVector3 direction = delta_;
+            direction.normalize();
+            for (int i = 0; i < 3; ++i) {
+                m_rayDirectionInverse[i] =
+                    direction[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / direction[i];
+                m_signs[i] = m_rayDirectionInverse[i] < 0.0f;
+            }
+            m_lambda_max = direction.dot(delta_);
+        }
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (!impl_.MaySee(object, mask_)) return true;
+            const btScalar entry = Entry(proxy->m_aabbMin - btVector3(expand_, expand_, expand_),
+                                         proxy->m_aabbMax + btVector3(expand_, expand_, expand_));
+            if (entry >= 0.0f) out_.push_back({entry, object});
+            return true;
+        }
+        // Where the segment enters the box, as a fraction in [0, 1]; -1 when it misses.
+        btScalar Entry(const btVector3& lo, const btVector3& hi) const {
+            btScalar enter = 0.0f;
+            btScalar leave = 1.0f;
+            for (int i = 0; i < 3; ++i) {
+                if (std::abs(delta_[i]) < 1e-12f) {
+                    if (from_[i] < lo[i] || from_[i] > hi[i]) return -1.0f;
+                    continue;
+                }
+                btScalar t0 = (lo[i] - from_[i]) / delta_[i];
+                btScalar t1 = (hi[i] - from_[i]) / delta_[i];
+                if (t0 > t1) std::swap(t0, t1);
+                enter = std::max(enter, t0);
+                leave = std::min(leave, t1);
+                if (enter > leave) return -1.0f;
+            }
+            return enter;
+        }
+        const Impl& impl_;
+        std::uint32_t mask_;
+        btVector3 from_;
+        btVector3 delta_;
+        btScalar expand_;
+        std::vector<CastCandidate>& out_;
+    };
+
+    void GatherCandidates(const btVector3& from, const btVector3& to, btScalar radius,
+                          std::uint32_t mask) {
+        castCandidates_.clear();
+        CastGatherer gatherer(*this, mask, from, to, radius, castCandidates_);
+        const btVector3 reach(radius, radius, radius);
+        broadphase_.rayTest(from, to, gatherer, -reach, reach);
+        std::sort(castCandidates_.begin(), castCandidates_.end(),
+                  [](const CastCandidate& a, const CastCandidate& b) { return a.entry < b.entry; });
+    }
 
     struct CandidateCollector : btDbvt::ICollide {
         explicit CandidateCollector(std::vector<btCollisionObject*>& out) : out_(out) {}
@@ -686,7 +778,7 @@ private:
             if (part.live && part.body == body && part.role == Role::Part) rec.parts.push_back(s);
         }
         const Transform& bodyTransform = rb->GetTransform();
-        rec.synced = bodyTransform.LocalToWorldMatrix();
+        NoteSynced(rec, bodyTransform);
         rec.scale = SafeScale(bodyTransform.LossyScale());
         const btTransform nodeFrame = NodeFrame(bodyTransform);
         const btTransform toNode = nodeFrame.inverse();
@@ -747,6 +839,9 @@ private:
         rec.rigid = std::make_unique<btRigidBody>(info);
         btRigidBody& rigid = *rec.rigid;
         rigid.setActivationState(DISABLE_DEACTIVATION);
+        // No gyroscopic term: a free body keeps its spin, and a torque changes the spin by
+        // exactly the inverse inertia times the torque times the step.
+        rigid.setFlags(0);
         rigid.setUserIndex(-1);
         rigid.setUserIndex2(body);
         if (!rb->UseGravity()) {
@@ -754,14 +849,15 @@ private:
             rigid.setGravity(btVector3(0, 0, 0));
         }
         if (!rec.parts.empty()) {
-            // Small fast pieces would pass through thin colliders between steps.
+            // A body that moves further than its own thickness in one step could pass
+            // through a thin collider: such steps are swept.
             btVector3 lo;
             btVector3 hi;
             shape->getAabb(btTransform::getIdentity(), lo, hi);
-            const btVector3 extent = (hi - lo) * 0.5f;
-            const float smallest = std::max(0.001f, extent[extent.minAxis()]);
-            rigid.setCcdMotionThreshold(smallest);
-            rigid.setCcdSweptSphereRadius(smallest * 0.5f);
+            const btVector3 extent = hi - lo;
+            const float thinnest = std::max(0.001f, extent[extent.minAxis()]);
+            rigid.setCcdMotionThreshold(thinnest);
+            rigid.setCcdSweptSphereRadius(thinnest * 0.25f);
         }
         rigid.setLinearVelocity(ToBt(rb->velocity_));
         rigid.setAngularVelocity(ToBt(rb->angularVelocity_ / kDegreesPerRadian));
@@ -833,6 +929,16 @@ private:
         }
     }
 
+    static void NoteSynced(BodyRecord& rec, const Transform& transform) {
+        rec.syncedVersion = transform.LocalVersion();
+        if (transform.Parent() != nullptr) rec.synced = transform.LocalToWorldMatrix();
+    }
+
+    static bool NodeMoved(const BodyRecord& rec, const Transform& transform) {
+        if (transform.Parent() == nullptr) return transform.LocalVersion() != rec.syncedVersion;
+        return transform.LocalToWorldMatrix() != rec.synced;
+    }
+
     void SyncDynamicBodies() {
         for (std::size_t b = 0; b < bodies_.size(); ++b) {
             BodyRecord& rec = bodies_[b];
@@ -840,8 +946,7 @@ private:
             const Rigidbody* rb = rec.body.Get();
             if (rb == nullptr) continue;
             const Transform& transform = rb->GetTransform();
-            const Mat4& world = transform.LocalToWorldMatrix();
-            const bool moved = world != rec.synced;
+            const bool moved = NodeMoved(rec, transform);
             const bool partsMoved = rec.descendantParts && ChainVersion(rec) != rec.chainVersion;
             if (!moved && !partsMoved) continue;
             if (partsMoved || ScaleDiffers(SafeScale(transform.LossyScale()), rec.scale)) {
@@ -849,7 +954,7 @@ private:
                 continue;
             }
             // Moved by game code: teleport, keeping the velocity.
-            rec.synced = world;
+            NoteSynced(rec, transform);
             const btTransform pose = NodeFrame(transform) * rec.offset;
             rec.rigid->setWorldTransform(pose);
             rec.rigid->setInterpolationWorldTransform(pose);
@@ -890,9 +995,15 @@ private:
             if (rb == nullptr) continue;
             const btTransform pose = rec.rigid->getWorldTransform() * rec.offsetInverse;
             Transform& transform = rb->GetTransform();
-            transform.SetPosition(ToVec3(pose.getOrigin()));
-            transform.SetRotation(ToQuat(pose.getRotation()));
-            rec.synced = transform.LocalToWorldMatrix();
+            const Vec3 position = ToVec3(pose.getOrigin());
+            const Quat rotation = ToQuat(pose.getRotation());
+            if (transform.Parent() == nullptr) {
+                transform.SetLocalPositionAndRotation(position, rotation);
+            } else {
+                transform.SetPosition(position);
+                transform.SetRotation(rotation);
+            }
+            NoteSynced(rec, transform);
             rb->velocity_ = ToVec3(rec.rigid->getLinearVelocity());
             rb->angularVelocity_ = ToVec3(rec.rigid->getAngularVelocity()) * kDegreesPerRadian;
         }
@@ -918,6 +1029,9 @@ private:
             for (const btDbvt& set : broadphase_.m_sets) {
                 set.collideTVNoStackAlloc(set.m_root, volume, stack_, collector);
             }
+            const auto* triggerShape =
+                static_cast<const btConvexShape*>(triggerObject->getCollisionShape());
+            const btTransform& triggerPose = triggerObject->getWorldTransform();
             for (btCollisionObject* other : candidates_) {
                 if (other == triggerObject) continue;
                 const int own = other->getUserIndex();
@@ -926,23 +1040,59 @@ private:
                     // Two triggers: the one in the lower slot tests the pair.
                     if (rec.role == Role::Trigger && static_cast<std::uint32_t>(own) < s) continue;
                     if (!PairAllowed(trigger, rec)) continue;
-                } else {
-                    const int body = other->getUserIndex2();
-                    if (body < 0 || body == trigger.body) continue;
-                    if (bodies_[static_cast<std::size_t>(body)].parts.empty()) continue;
+                    const btCollisionShape* shape = other->getCollisionShape();
+                    if (shape->isConvex()) {
+                        if (ConvexOverlap(*triggerShape, triggerPose,
+                                          *static_cast<const btConvexShape*>(shape),
+                                          other->getWorldTransform())) {
+                            triggers_.Found(s, trigger.collider, static_cast<std::uint32_t>(own),
+                                            rec.collider);
+                        }
+                        continue;
+                    }
+                    // A triangle mesh: the library's own test, triangle by triangle.
+                    leaves_.clear();
+                    OverlapCallback callback(triggerObject, leaves_);
+                    world_.contactPairTest(triggerObject, other, callback);
+                    if (!leaves_.empty()) {
+                        triggers_.Found(s, trigger.collider, static_cast<std::uint32_t>(own),
+                                        rec.collider);
+                    }
+                    continue;
                 }
-                leaves_.clear();
-                OverlapCallback callback(triggerObject, leaves_);
-                world_.contactPairTest(triggerObject, other, callback);
-                for (int leaf : leaves_) {
-                    const ColliderRecord& rec = colliders_[static_cast<std::size_t>(leaf)];
-                    if (!rec.live || !PairAllowed(trigger, rec)) continue;
-                    triggers_.Found(s, trigger.collider, static_cast<std::uint32_t>(leaf),
-                                    rec.collider);
+                const int body = other->getUserIndex2();
+                if (body < 0 || body == trigger.body) continue;
+                const BodyRecord& bodyRec = bodies_[static_cast<std::size_t>(body)];
+                if (bodyRec.parts.empty()) continue;
+                const btCollisionShape* shape = other->getCollisionShape();
+                const btTransform& pose = other->getWorldTransform();
+                if (!shape->isCompound()) {
+                    TestPart(s, trigger, *triggerShape, triggerPose, *shape, pose);
+                    continue;
+                }
+                const auto* compound = static_cast<const btCompoundShape*>(shape);
+                for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+                    TestPart(s, trigger, *triggerShape, triggerPose, *compound->getChildShape(i),
+                             pose * compound->getChildTransform(i));
                 }
             }
         }
         triggers_.EndStep();
+    }
+
+    // One solid part of a dynamic body (always convex) against a trigger.
+    void TestPart(std::uint32_t triggerSlot, const ColliderRecord& trigger,
+                  const btConvexShape& triggerShape, const btTransform& triggerPose,
+                  const btCollisionShape& part, const btTransform& partPose) {
+        const int slot = part.getUserIndex();
+        if (slot < 0 || !part.isConvex()) return;
+        const ColliderRecord& rec = colliders_[static_cast<std::size_t>(slot)];
+        if (!rec.live || !PairAllowed(trigger, rec)) return;
+        if (ConvexOverlap(triggerShape, triggerPose, static_cast<const btConvexShape&>(part),
+                          partPose)) {
+            triggers_.Found(triggerSlot, trigger.collider, static_cast<std::uint32_t>(slot),
+                            rec.collider);
+        }
     }
 
     // ---- Cast helpers -----------------------------------------------------------------
@@ -1047,6 +1197,7 @@ private:
     std::vector<Collider*> scratchColliders_;
     btAlignedObjectArray<btTransform> scratchFrames_;
     std::vector<btCollisionObject*> candidates_;
+    std::vector<CastCandidate> castCandidates_;
     std::vector<int> leaves_;
     btNodeStack stack_;
 
