@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,11 +45,27 @@ struct Mesh {
         return subMeshes[index];
     }
 
-    // Recomputes `bounds` from the positions.
+    // Recomputes `bounds` from the positions; an empty mesh gets a zero box at the
+    // origin.
     void ComputeBounds();
-    // Smooth normals: the area-weighted average of the faces around each vertex.
+    // Smooth normals: the area-weighted average of the front normals of the faces
+    // around each vertex. A vertex on no face (or only on faces of zero area) gets
+    // +y. Triangles with an index out of range are skipped.
     void ComputeNormals();
+
+    // What is wrong with the mesh for drawing and ray casts, or nothing: per-vertex
+    // arrays of different lengths (normals and uvs may be empty), an index count that
+    // is not a multiple of 3, an index past the vertices, or a part outside the index
+    // list or not made of whole triangles. Content checks loaded or merged meshes with it.
+    std::optional<std::string> FindProblem() const;
 };
+
+// The front normal (not normalised; its length is twice the area) of the triangle
+// a, b, c. Front faces wind counter-clockwise seen from the front, so in the engine's
+// left-handed axes the front normal is (c - a) x (b - a).
+inline Vec3 FrontNormal(Vec3 a, Vec3 b, Vec3 c) {
+    return glm::cross(c - a, b - a);
+}
 
 using MeshPtr = std::shared_ptr<const Mesh>;
 

@@ -106,7 +106,7 @@ public:
         castCandidates_.reserve(64);
         leaves_.reserve(16);
         stack_.reserve(128);
-        hierarchyVersion_ = engine.GetScene().HierarchyVersion();
+        structureVersion_ = engine.GetScene().StructureVersion();
     }
 
     Impl(const Impl&) = delete;
@@ -213,9 +213,9 @@ public:
     void SyncAll() {
         const Scene& scene = engine_.GetScene();
         if (scene.PoseVersion() == syncedPoseVersion_) return;
-        const std::uint64_t version = scene.HierarchyVersion();
-        if (version != hierarchyVersion_) {
-            hierarchyVersion_ = version;
+        const std::uint64_t version = scene.StructureVersion();
+        if (version != structureVersion_) {
+            structureVersion_ = version;
             for (std::uint32_t s = 0; s < colliders_.size(); ++s) {
                 if (colliders_[s].live) Reresolve(s);
             }
@@ -230,7 +230,7 @@ public:
         RemoveEverything();
         triggers_.Clear();
         meshes_.clear();
-        hierarchyVersion_ = engine_.GetScene().HierarchyVersion();
+        structureVersion_ = engine_.GetScene().StructureVersion();
         syncedPoseVersion_ = kNeverSynced;
     }
 
@@ -1186,7 +1186,7 @@ private:
     std::unordered_map<const Mesh*, std::shared_ptr<MeshShape>> meshes_;
     TriggerEvents triggers_;
     static constexpr std::uint64_t kNeverSynced = ~std::uint64_t{0};
-    std::uint64_t hierarchyVersion_ = 0;
+    std::uint64_t structureVersion_ = 0;
     std::uint64_t syncedPoseVersion_ = kNeverSynced;  // the scene's pose version last synced
 
     // Reused buffers.

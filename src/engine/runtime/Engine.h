@@ -100,7 +100,8 @@ public:
     void BuildScene(const SceneBuilder& builder);
 
     // Subsystems, driven in the order added. A system may be added at any time, also from
-    // inside another system's hook: a pass in progress reaches it after the others.
+    // inside another system's hook: the frame's passes walk the list by index and reach
+    // it in the same pass.
     template <class T>
     T& AddSystem(std::unique_ptr<T> system) {
         T& ref = *system;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -50,6 +51,9 @@ public:
         return slot.generation == generation ? slot.object : nullptr;
     }
     std::size_t LiveCount() const { return slots_.size() - free_.size(); }
+    // Expires when this registry goes. A cache that must outlive engines (a static) keeps
+    // one beside its Ref and treats the Ref as none once the token has expired.
+    std::weak_ptr<const void> LifeToken() const { return life_; }
 
 private:
     struct Slot {
@@ -58,6 +62,7 @@ private:
     };
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> free_;
+    std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
 };
 
 }  // namespace engine

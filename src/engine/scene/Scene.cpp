@@ -16,6 +16,7 @@ Node& Scene::CreateNode(std::string name, Transform* parent) {
     Node& node = *nodes_.back();
     engine_->Registry().Register(node);
     engine_->Registry().Register(node.GetTransform());
+    NoteStructureChange();
     if (parent != nullptr) node.GetTransform().SetParent(parent, false);
     return node;
 }
@@ -40,6 +41,7 @@ std::size_t Scene::ComponentCount() const { return components_.size() - deadComp
 void Scene::OnComponentAttached(Component& component) {
     engine_->Registry().Register(component);
     components_.push_back(&component);
+    NoteStructureChange();
     pendingStart_.push_back(&component);
     if (building_) {
         pendingCreate_.push_back(&component);
@@ -138,6 +140,7 @@ void CollectSubtree(Node& node, std::vector<Node*>& out) {
 }  // namespace
 
 void Scene::DestroyNodeNow(Node& root) {
+    NoteStructureChange();
     std::vector<Node*> doomed;
     CollectSubtree(root, doomed);
     RoutineScheduler& routines = engine_->Routines();

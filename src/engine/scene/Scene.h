@@ -49,6 +49,19 @@ public:
         }
         return nullptr;
     }
+    // Calls f(T&) for every active and enabled component of type T, in creation order,
+    // without allocating. Components added during the walk are not visited; f must not
+    // destroy components at once (destruction is a request carried out at frame end).
+    template <class T, class F>
+    void ForEach(F&& f, bool includeInactive = false) const {
+        const std::size_t count = components_.size();
+        for (std::size_t i = 0; i < count && i < components_.size(); ++i) {
+            Component* c = components_[i];
+            if (c == nullptr) continue;
+            if (!includeInactive && !c->IsActiveAndEnabled()) continue;
+            if (auto* typed = dynamic_cast<T*>(c)) f(*typed);
+        }
+    }
     // The first node with this name in creation order (active or not), or nullptr.
     Node* FindNode(std::string_view name) const;
 
@@ -61,9 +74,10 @@ public:
     // While true, creation hooks wait until building ends (see Component).
     bool Building() const { return building_; }
 
-    // Grows by one whenever a node changes parent; systems that cache facts about
-    // ancestors (which body a collider belongs to) compare it to know when to look again.
-    std::uint64_t HierarchyVersion() const { return hierarchyVersion_; }
+    // Grows by one whenever the shape of the scene changes: a node is created,
+    // re-parented or destroyed, or a component is attached. Systems that keep views of
+    // the hierarchy (UI draw order, parent links) compare it to rebuild only on change.
+    std::uint64_t StructureVersion() const { return structureVersion_; }
     // Grows whenever any node's local position, rotation, scale or parent changes; a
     // value seen twice means no world pose in the scene changed in between.
     std::uint64_t PoseVersion() const { return poseVersion_; }
@@ -91,6 +105,7 @@ private:
     void RunCreate(Component& component);
     void DestroyNodeNow(Node& node);
     void RequestDestroy() { destroyPending_ = true; }
+    void NoteStructureChange() { ++structureVersion_; }
 
     Engine* engine_;
     std::vector<std::unique_ptr<Node>> nodes_;   // creation order
@@ -98,7 +113,7 @@ private:
     std::vector<Component*> pendingCreate_;      // waiting for building to end
     std::vector<Component*> pendingStart_;       // created, not yet started
     std::size_t deadComponents_ = 0;
-    std::uint64_t hierarchyVersion_ = 0;
+    std::uint64_t structureVersion_ = 0;
     std::uint64_t poseVersion_ = 0;
     bool building_ = false;
     bool destroyPending_ = false;

@@ -165,7 +165,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     DetachFromParent();
     parent_ = parent;
     if (parent_ != nullptr) parent_->children_.push_back(this);
-    ++GetNode().GetScene().hierarchyVersion_;
+    GetNode().GetScene().NoteStructureChange();
 
     if (worldPositionStays) {
         if (parent_ == nullptr) {

@@ -30,11 +30,15 @@ public:
     void CustomEvent(std::string_view name, const AnalyticsParams& params) {
         Send(AnalyticsKind::Custom, name, params);
     }
-    void LevelStarted(const AnalyticsParams& params) { Send(AnalyticsKind::LevelStarted, "", params); }
+    void LevelStarted(const AnalyticsParams& params) {
+        Send(AnalyticsKind::LevelStarted, "", params);
+    }
     void LevelCompleted(const AnalyticsParams& params) {
         Send(AnalyticsKind::LevelCompleted, "", params);
     }
-    void LevelFailed(const AnalyticsParams& params) { Send(AnalyticsKind::LevelFailed, "", params); }
+    void LevelFailed(const AnalyticsParams& params) {
+        Send(AnalyticsKind::LevelFailed, "", params);
+    }
 };
 
 // Drops every event.
@@ -60,12 +64,14 @@ private:
     std::vector<Event> events_;
 };
 
-// Appends one JSON object per line to analytics.jsonl in the data directory, flushed
-// per event:
+// Appends one JSON object per line to analytics.jsonl in the data directory (created if
+// missing), flushed per event, keys in this order:
 //   {"kind": "custom", "name": "Stage Started", "params": {"Stage": 1}, "frame": 12, "time": 0.2}
 // Level events carry an empty name. frame and time are the engine clock's frame count
-// and game time in seconds. A file that cannot be opened or written is reported once
-// and the events are dropped.
+// and game time in seconds. Names and parameter keys are JSON-escaped (bytes that are not
+// UTF-8 become U+FFFD), so every event is exactly one valid line; a last line cut short
+// by an earlier crash is ended before the first new event. A file that cannot be opened
+// or written is reported once as an error and the events are dropped; nothing throws.
 class FileAnalytics final : public IAnalytics {
 public:
     FileAnalytics(std::filesystem::path directory, const Time& clock, Log& log);

@@ -18,7 +18,8 @@ public:
     virtual void Write(LogLevel level, std::string_view line) = 0;
 };
 
-// Writes "[level] line" to standard error.
+// Writes "[level] line\n" to standard error, e.g. "[warning] text\n", one write per
+// line.
 class StderrLogSink final : public ILogSink {
 public:
     void Write(LogLevel level, std::string_view line) override;
@@ -43,8 +44,8 @@ private:
 // The debug log. Lines below the minimum level are dropped.
 class Log {
 public:
-    Log();  // writes to standard error
-    explicit Log(std::unique_ptr<ILogSink> sink);
+    Log();                                         // writes to standard error
+    explicit Log(std::unique_ptr<ILogSink> sink);  // a null sink means standard error
 
     void Write(LogLevel level, std::string_view line);
     void Debug(std::string_view line) { Write(LogLevel::Debug, line); }
@@ -54,7 +55,7 @@ public:
 
     void SetMinimumLevel(LogLevel level) { minimum_ = level; }
     LogLevel MinimumLevel() const { return minimum_; }
-    void SetSink(std::unique_ptr<ILogSink> sink);
+    void SetSink(std::unique_ptr<ILogSink> sink);  // a null sink means standard error
     ILogSink& Sink() { return *sink_; }
 
 private:

@@ -14,13 +14,14 @@ public:
     void Seed(std::uint64_t seed);
     std::uint64_t InitialSeed() const { return seed_; }
 
-    // Uniform integer in [minInclusive, maxExclusive); returns minInclusive when the
-    // range is empty (max <= min).
+    // Uniform integer in [minInclusive, maxExclusive), without modulo bias, for any
+    // bounds (even [INT_MIN, INT_MAX)); one or, rarely, more draws. Returns minInclusive
+    // and draws nothing when the range is empty (max <= min).
     int Range(int minInclusive, int maxExclusive);
     // Uniform float in the closed range [minInclusive, maxInclusive]; the bounds may
-    // come in either order.
+    // come in either order. One draw.
     float Range(float minInclusive, float maxInclusive);
-    // Uniform float in [0, 1].
+    // Uniform float in the closed range [0, 1]. One draw.
     float Value();
     // The next raw 32 bits.
     std::uint32_t NextU32();

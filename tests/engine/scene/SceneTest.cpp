@@ -16,11 +16,14 @@ public:
     void OnStart() override { Write("start"); }
     void OnUpdate() override { Write("update"); }
     void OnLateUpdate() override { Write("late"); }
-    void OnFixedUpdate() override { Write("fixed"); }
+    void OnFixedUpdate() override {
+        if (recordFixed) Write("fixed");
+    }
     void OnDestroy() override { Write("destroy"); }
     void OnEnable() override { Write("enable"); }
     void OnDisable() override { Write("disable"); }
     const std::string& Id() const { return id_; }
+    bool recordFixed = false;
 
 private:
     void Write(const char* hook) { journal_.push_back(id_ + ":" + hook); }
@@ -40,8 +43,8 @@ public:
 using Journal = std::vector<std::string>;
 
 TEST(Scene, CreationHooksWaitForTheWholeSceneInCreationOrder) {
+    Journal journal;  // outlives the engine, whose shutdown runs destroy hooks
     Engine engine;
-    Journal journal;
     Lister* lister = nullptr;
     engine.BuildScene([&](Scene& scene) {
         lister = &scene.CreateNode("manager").AddComponent<Lister>();
@@ -54,8 +57,8 @@ TEST(Scene, CreationHooksWaitForTheWholeSceneInCreationOrder) {
 }
 
 TEST(Scene, AComponentAddedAtRunTimeIsCreatedAtOnceAndStartsBeforeItsFirstUpdate) {
+    Journal journal;  // outlives the engine, whose shutdown runs destroy hooks
     Engine engine;
-    Journal journal;
     Node& node = engine.GetScene().CreateNode("n");
     node.AddComponent<Probe>(journal, "p");
     EXPECT_EQ(journal, (Journal{"p:create", "p:enable"}));
@@ -68,8 +71,8 @@ TEST(Scene, AComponentAddedAtRunTimeIsCreatedAtOnceAndStartsBeforeItsFirstUpdate
 }
 
 TEST(Scene, HiddenNodesGetNoHooksAndAreCreatedWhenFirstShown) {
+    Journal journal;  // outlives the engine, whose shutdown runs destroy hooks
     Engine engine;
-    Journal journal;
     Node* parent = nullptr;
     engine.BuildScene([&](Scene& scene) {
         parent = &scene.CreateNode("parent");
@@ -96,9 +99,9 @@ TEST(Scene, HiddenNodesGetNoHooksAndAreCreatedWhenFirstShown) {
 }
 
 TEST(Scene, FixedUpdatesFollowGameTimeInPhysicsSteps) {
+    Journal journal;  // outlives the engine, whose shutdown runs destroy hooks
     Engine engine;
-    Journal journal;
-    engine.GetScene().CreateNode("n").AddComponent<Probe>(journal, "p");
+    engine.GetScene().CreateNode("n").AddComponent<Probe>(journal, "p").recordFixed = true;
     engine.Step(1.0f / 60.0f);  // starts it; 0.0167 s is not yet a 0.02 s step
     journal.clear();
     int fixed = 0;
@@ -107,14 +110,14 @@ TEST(Scene, FixedUpdatesFollowGameTimeInPhysicsSteps) {
         for (const auto& line : journal) fixed += line == "p:fixed";
         journal.clear();
     }
-    // One second of frames holds 50 physics steps, one of them in the first frame's span.
+    // One second of frames holds 50 physics steps; the first falls in the second frame.
     EXPECT_EQ(engine.GetTime().fixedStepCount, 50u);
-    EXPECT_EQ(fixed, 49);
+    EXPECT_EQ(fixed, 50);
 }
 
 TEST(Scene, ComponentsInChildrenComeInHierarchyOrder) {
+    Journal journal;  // outlives the engine, whose shutdown runs destroy hooks
     Engine engine;
-    Journal journal;
     Scene& scene = engine.GetScene();
     Node& root = scene.CreateNode("root");
     Node& a = scene.CreateNode("a", &root.GetTransform());
@@ -140,8 +143,8 @@ TEST(Scene, ComponentsInChildrenComeInHierarchyOrder) {
 }
 
 TEST(Scene, DestructionRunsHooksAtTheEndOfTheFrameAndNotBefore) {
+    Journal journal;  // outlives the engine, whose shutdown runs destroy hooks
     Engine engine;
-    Journal journal;
     Scene& scene = engine.GetScene();
     Node& parent = scene.CreateNode("parent");
     parent.AddComponent<Probe>(journal, "parent");
@@ -166,8 +169,8 @@ TEST(Scene, DestructionRunsHooksAtTheEndOfTheFrameAndNotBefore) {
 }
 
 TEST(Scene, AComponentAddedDuringUpdatesWaitsForTheNextFrame) {
+    Journal journal;  // outlives the engine, whose shutdown runs destroy hooks
     Engine engine;
-    Journal journal;
     class Spawner : public Component {
     public:
         explicit Spawner(Journal& j) : journal(j) {}
@@ -188,38 +191,60 @@ TEST(Scene, AComponentAddedDuringUpdatesWaitsForTheNextFrame) {
     EXPECT_EQ(journal, (Journal{"s:start", "s:update", "s:late"}));
 }
 
-TEST(Scene, HierarchyAndPoseVersionsGrowWithTheirChanges) {
+TEST(Scene, StructureVersionGrowsOnHierarchyAndComponentChangesOnly) {
     Engine engine;
     Scene& scene = engine.GetScene();
     Node& a = scene.CreateNode("a");
     Node& b = scene.CreateNode("b");
-    const std::uint64_t start = scene.HierarchyVersion();
-    const std::uint64_t poses = scene.PoseVersion();
-    b.GetTransform().SetLocalPosition({1, 2, 3});
-    EXPECT_EQ(scene.HierarchyVersion(), start);
-    EXPECT_GT(scene.PoseVersion(), poses);
-    b.GetTransform().SetParent(&a.GetTransform());
-    EXPECT_EQ(scene.HierarchyVersion(), start + 1);
-    b.GetTransform().SetParent(&a.GetTransform());  // same parent: no change
-    EXPECT_EQ(scene.HierarchyVersion(), start + 1);
-    b.GetTransform().SetParent(nullptr);
-    EXPECT_EQ(scene.HierarchyVersion(), start + 2);
+    Journal journal;
+    std::uint64_t seen = scene.StructureVersion();
+    const auto grew = [&] {
+        const bool changed = scene.StructureVersion() != seen;
+        seen = scene.StructureVersion();
+        return changed;
+    };
+    // Poses, flags and activation do not change the shape.
+    a.GetTransform().SetLocalPosition({1, 2, 3});
+    a.GetTransform().SetLocalScale({2, 2, 2});
+    a.SetActive(false);
+    a.SetActive(true);
+    b.GetTransform().SetParent(nullptr);  // already a root
+    EXPECT_FALSE(grew());
 
+    b.GetTransform().SetParent(&a.GetTransform());
+    EXPECT_TRUE(grew());
+    b.AddComponent<Probe>(journal, "b");
+    EXPECT_TRUE(grew());
+    scene.CreateNode("c", &b.GetTransform());
+    EXPECT_TRUE(grew());
+    b.Destroy();
+    EXPECT_FALSE(grew());  // a request; the shape changes when it is carried out
+    engine.Step(1.0f / 60.0f);
+    EXPECT_TRUE(grew());
+}
+
+TEST(Scene, PoseVersionGrowsWithEveryPoseOrParentChange) {
+    Engine engine;
+    Scene& scene = engine.GetScene();
+    Node& a = scene.CreateNode("a");
+    Node& b = scene.CreateNode("b");
     const std::uint64_t before = scene.PoseVersion();
     (void)b.GetTransform().Position();  // reading changes nothing
+    a.SetActive(false);
+    a.SetActive(true);
     EXPECT_EQ(scene.PoseVersion(), before);
-    using Change = void (*)(Transform&);
+    using Change = void (*)(Transform&, Transform&);
     const Change changes[] = {
-        [](Transform& t) { t.SetLocalRotation(glm::angleAxis(0.2f, Vec3(0, 1, 0))); },
-        [](Transform& t) { t.SetLocalScale(Vec3(2.0f)); },
-        [](Transform& t) { t.SetLocalPositionAndRotation({}, kIdentityQuat); },
-        [](Transform& t) {
-            t.SetPosition({4, 0, 0});
-        },
+        [](Transform& t, Transform&) { t.SetLocalPosition({1, 2, 3}); },
+        [](Transform& t, Transform&) { t.SetLocalRotation(glm::angleAxis(0.2f, Vec3(0, 1, 0))); },
+        [](Transform& t, Transform&) { t.SetLocalScale(Vec3(2.0f)); },
+        [](Transform& t, Transform&) { t.SetLocalPositionAndRotation({}, kIdentityQuat); },
+        [](Transform& t, Transform&) { t.SetPosition({4, 0, 0}); },
+        [](Transform& t, Transform& other) { other.SetParent(&t); },
     };
     for (Change change : changes) {
         const std::uint64_t was = scene.PoseVersion();
-        change(a.GetTransform());
+        change(a.GetTransform(), b.GetTransform());
         EXPECT_GT(scene.PoseVersion(), was);
     }
 }

@@ -70,27 +70,45 @@ TEST_F(TransformTest, ReparentingKeepsWorldPoseUnderRotationAndNonUniformScale) 
     a.SetLocalScale({2, 3, 4});
     Transform& b = Make("b");
     b.SetLocalPosition({-5, 4, 1});
-    b.SetLocalEulerAngles({0, 180, 0});
+    b.SetLocalEulerAngles({90, 180, 0});
     b.SetLocalScale({0.5f, 2, 1});
     Transform& node = Make("node", &a);
     node.SetLocalPosition({1, 2, 3});
-    node.SetLocalEulerAngles({0, 30, 0});
-    node.SetLocalScale({1, 1, 1});
+    node.SetLocalEulerAngles({0, 90, 0});  // square to a's axes: its world scale is exact
+    node.SetLocalScale({1, 2, 3});
 
     const Vec3 position = node.Position();
     const Quat rotation = node.Rotation();
     const Vec3 scale = node.LossyScale();
+    ExpectVec(scale, {4, 6, 6});
 
     node.SetParent(&b);
     ExpectVec(node.Position(), position);
     ExpectRotation(node.Rotation(), rotation);
     ExpectVec(node.LossyScale(), scale);
+    ExpectVec(node.TransformPoint({1, 1, 1}), a.TransformPoint(Vec3(1, 2, 3) + Vec3(3, 2, -1)));
 
     node.SetParent(nullptr);
     ExpectVec(node.Position(), position);
     ExpectRotation(node.Rotation(), rotation);
     ExpectVec(node.LocalScale(), scale);
     ExpectVec(node.LocalPosition(), position);
+}
+
+TEST_F(TransformTest, ReparentingASkewedNodeStillKeepsPositionAndRotation) {
+    // A node turned 30 degrees under a non-uniformly scaled parent is skewed in the
+    // world; a scale vector cannot express that, but position and rotation survive.
+    Transform& a = Make("a");
+    a.SetLocalEulerAngles({0, 90, 0});
+    a.SetLocalScale({2, 3, 4});
+    Transform& node = Make("node", &a);
+    node.SetLocalPosition({1, 2, 3});
+    node.SetLocalEulerAngles({0, 30, 0});
+    const Vec3 position = node.Position();
+    const Quat rotation = node.Rotation();
+    node.SetParent(nullptr);
+    ExpectVec(node.Position(), position);
+    ExpectRotation(node.Rotation(), rotation);
 }
 
 TEST_F(TransformTest, ReparentingCanKeepLocalValuesInstead) {

@@ -1,0 +1,164 @@
+#include "engine/graphics/Texture2D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace engine {
+namespace {
+
+int ClampSize(int size) {
+    return std::clamp(size, 1, Texture2D::kMaxSize);
+}
+
+void WriteBytes(const Color* source, std::size_t count, std::uint8_t* out) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const Color& c = source[i];
+        std::uint8_t* texel = out + 4 * i;
+        texel[0] = Texture2D::ToByte(c.r);
+        texel[1] = Texture2D::ToByte(c.g);
+        texel[2] = Texture2D::ToByte(c.b);
+        texel[3] = Texture2D::ToByte(c.a);
+    }
+}
+
+// One level from the one above: each texel averages its 2 x 2 block; where the level
+// above has an odd size, the last texel of a row or column takes in the leftover
+// line too, so every texel above counts.
+void Downsample(const Color* src, int srcWidth, int srcHeight, Color* dst, int dstWidth,
+                int dstHeight) {
+    for (int y = 0; y < dstHeight; ++y) {
+        const int y0 = std::min(2 * y, srcHeight - 1);
+        const int y1 = y == dstHeight - 1 ? srcHeight - 1 : std::min(2 * y + 1, srcHeight - 1);
+        for (int x = 0; x < dstWidth; ++x) {
+            const int x0 = std::min(2 * x, srcWidth - 1);
+            const int x1 = x == dstWidth - 1 ? srcWidth - 1 : std::min(2 * x + 1, srcWidth - 1);
+            Color sum{};
+            for (int sy = y0; sy <= y1; ++sy) {
+                const Color* row = src + static_cast<std::size_t>(sy) * srcWidth;
+                for (int sx = x0; sx <= x1; ++sx) sum = sum + row[sx];
+            }
+            const float count = static_cast<float>((x1 - x0 + 1) * (y1 - y0 + 1));
+            dst[static_cast<std::size_t>(y) * dstWidth + x] = sum * (1.0f / count);
+        }
+    }
+}
+
+}  // namespace
+
+std::uint8_t Texture2D::ToByte(float value) {
+    // Branch-free so that whole rows convert quickly: NaN and negatives give 0.
+    float c = value > 0.0f ? value : 0.0f;
+    c = c < 1.0f ? c : 1.0f;
+    // Halves round up. Taking the whole part off is exact, so the test of the fraction
+    // sees the product exactly as computed.
+    const float scaled = c * 255.0f;
+    const auto whole = static_cast<int>(scaled);
+    return static_cast<std::uint8_t>(whole + (scaled - static_cast<float>(whole) >= 0.5f ? 1 : 0));
+}
+
+Texture2D::Texture2D(int width, int height, bool mipChain, std::string name)
+    : width_(ClampSize(width)), height_(ClampSize(height)), name_(std::move(name)) {
+    pixels_.assign(PixelCount(), Color::Clear());
+    std::size_t bytes = 0;
+    std::size_t floats = 0;
+    int w = width_;
+    int h = height_;
+    for (;;) {
+        const bool top = levels_.empty();
+        levels_.push_back({w, h, bytes, top ? 0 : floats});
+        const std::size_t texels = static_cast<std::size_t>(w) * h;
+        bytes += 4 * texels;
+        if (!top) floats += texels;
+        if (!mipChain || (w == 1 && h == 1)) break;
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+    }
+    bytes_.assign(bytes, 0);
+    scratch_.assign(floats, Color::Clear());
+}
+
+int Texture2D::MipWidth(int level) const {
+    return level >= 0 && level < MipCount() ? levels_[static_cast<std::size_t>(level)].width : 0;
+}
+
+int Texture2D::MipHeight(int level) const {
+    return level >= 0 && level < MipCount() ? levels_[static_cast<std::size_t>(level)].height : 0;
+}
+
+std::span<const std::uint8_t> Texture2D::MipData(int level) const {
+    if (level < 0 || level >= MipCount()) return {};
+    const Level& l = levels_[static_cast<std::size_t>(level)];
+    return {bytes_.data() + l.byteOffset, 4 * static_cast<std::size_t>(l.width) * l.height};
+}
+
+std::size_t Texture2D::WrapIndex(int x, int y, int width, int height) const {
+    if (wrap_ == TextureWrap::Repeat) {
+        x %= width;
+        y %= height;
+        if (x < 0) x += width;
+        if (y < 0) y += height;
+    } else {
+        x = std::clamp(x, 0, width - 1);
+        y = std::clamp(y, 0, height - 1);
+    }
+    return static_cast<std::size_t>(y) * width + x;
+}
+
+bool Texture2D::GetPixels(std::span<Color> out) const {
+    if (!readable_ || out.size() < pixels_.size()) return false;
+    std::copy(pixels_.begin(), pixels_.end(), out.begin());
+    return true;
+}
+
+Color Texture2D::GetPixel(int x, int y) const {
+    if (!readable_) return Color::Clear();
+    return pixels_[WrapIndex(x, y, width_, height_)];
+}
+
+bool Texture2D::SetPixels(std::span<const Color> pixels) {
+    if (!readable_ || pixels.size() != pixels_.size()) return false;
+    if (pixels.data() == pixels_.data()) return true;  // its own pixels
+    std::copy(pixels.begin(), pixels.end(), pixels_.begin());
+    return true;
+}
+
+bool Texture2D::SetPixel(int x, int y, Color color) {
+    if (!readable_ || x < 0 || y < 0 || x >= width_ || y >= height_) return false;
+    pixels_[static_cast<std::size_t>(y) * width_ + x] = color;
+    return true;
+}
+
+bool Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable) {
+    if (!readable_) return false;
+    WriteBytes(pixels_.data(), pixels_.size(), bytes_.data());
+    if (updateMipmaps) {
+        const Color* above = pixels_.data();
+        for (std::size_t i = 1; i < levels_.size(); ++i) {
+            const Level& from = levels_[i - 1];
+            const Level& to = levels_[i];
+            Color* level = scratch_.data() + to.floatOffset;
+            Downsample(above, from.width, from.height, level, to.width, to.height);
+            WriteBytes(level, static_cast<std::size_t>(to.width) * to.height,
+                       bytes_.data() + to.byteOffset);
+            above = level;
+        }
+    }
+    ++version_;
+    if (makeNoLongerReadable) {
+        readable_ = false;
+        std::vector<Color>().swap(pixels_);
+        std::vector<Color>().swap(scratch_);
+    }
+    return true;
+}
+
+Color32 Texture2D::GetPixel32(int x, int y, int level) const {
+    if (level < 0 || level >= MipCount()) return {};
+    const Level& l = levels_[static_cast<std::size_t>(level)];
+    const std::size_t i = 4 * WrapIndex(x, y, l.width, l.height);
+    const std::uint8_t* p = bytes_.data() + l.byteOffset + i;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+class Engine;
+}
+
+namespace render {
+
+// Draws an engine scene with OpenGL 3.3 core: the active camera of highest depth, lit
+// meshes with every material of their renderers, lines, sprites, particles, then the UI
+// canvas on top. Needs a current OpenGL 3.3 core context whose functions libepoxy
+// resolves; every call is made on the thread that owns that context.
+//
+// GPU resources are made on first use and kept: a mesh is uploaded once, a texture
+// again only when its version changes. Drawing a frame allocates nothing once the
+// scene's resources have been seen.
+class Renderer {
+public:
+    Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+    ~Renderer();
+
+    // Compiles the shaders and builds the glyph atlas from the DejaVu Sans font. Returns
+    // false and fills `error` with a one-line reason when that cannot be done (no 3.3
+    // context, a shader that does not compile, the font file missing).
+    bool Initialise(std::string& error);
+
+    // Draws the engine's current scene into the bound framebuffer of the given drawable
+    // size. A size of zero in either direction (a minimised window) draws nothing.
+    void Render(engine::Engine& engine, int widthPixels, int heightPixels);
+
+    // A line of text drawn over everything in the top-left corner (the frame-time
+    // overlay); empty hides it.
+    void SetOverlayText(std::string_view text);
+
+    // Reads the bound framebuffer as 8-bit RGBA, rows from the top down (the order PNG
+    // files use).
+    void ReadPixels(int widthPixels, int heightPixels, std::vector<std::uint8_t>& rgba) const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace render

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "engine/graphics/Texture2D.h"
+
+namespace engine {
+namespace {
+
+Color32 Bytes(const Texture2D& t, int x, int y, int level = 0) {
+    return t.GetPixel32(x, y, level);
+}
+
+TEST(Texture2D, ChannelsUploadRoundedToTheNearestByte) {
+    struct Case {
+        float value;
+        std::uint8_t expected;
+    };
+    const Case cases[] = {
+        {0.0f, 0},
+        {0.001f, 0},  // the washed mark: clean in the uploaded texture
+        {0.5f / 255.0f, 1},
+        {0.499f / 255.0f, 0},
+        {0.5f, 128},  // 127.5 rounds up
+        {1.0f / 255.0f, 1},
+        {0.998f, 254},
+        {1.0f, 255},
+        {1.5f, 255},
+        {-0.2f, 0},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+        {std::numeric_limits<float>::infinity(), 255},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Texture2D::ToByte(c.value), c.expected) << c.value;
+}
+
+TEST(Texture2D, PixelsRoundTripFromFloatsToTheUploadedBytes) {
+    Texture2D texture(4, 2, true, "dirt");
+    EXPECT_EQ(texture.Version(), 0u);
+    EXPECT_EQ(Bytes(texture, 3, 1), Color32{});  // transparent black until written
+
+    std::vector<Color> pixels(texture.PixelCount());
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            pixels[static_cast<std::size_t>(x + 4 * y)] = {
+                0.1f * static_cast<float>(x), 0.5f * static_cast<float>(y), 1.0f, 0.8f};
+        }
+    }
+    pixels[5].a = 0.001f;  // pixel (1, 1) washed
+    ASSERT_TRUE(texture.SetPixels(pixels));
+
+    std::vector<Color> read(texture.PixelCount());
+    ASSERT_TRUE(texture.GetPixels(read));
+    EXPECT_EQ(read, pixels);
+    EXPECT_EQ(texture.GetPixel(2, 1), pixels[6]);  // x + width * y, rows from the bottom
+    EXPECT_EQ(texture.Pixels().data()[5].a, 0.001f);
+
+    // Nothing reaches the uploaded form before Apply.
+    EXPECT_EQ(Bytes(texture, 2, 1), Color32{});
+    ASSERT_TRUE(texture.Apply());
+    EXPECT_EQ(texture.Version(), 1u);
+    EXPECT_EQ(Bytes(texture, 2, 1), (Color32{51, 128, 255, 204}));
+    EXPECT_EQ(Bytes(texture, 1, 1).a, 0);         // 0.001 uploads as clean
+    EXPECT_EQ(texture.GetPixel(1, 1).a, 0.001f);  // while the floats still tell it apart
+    // Row 0 comes first in the bytes, bottom-left texel first.
+    const std::span<const std::uint8_t> bytes = texture.MipData(0);
+    ASSERT_EQ(bytes.size(), 4u * 8u);
+    EXPECT_EQ(bytes[4 * 1 + 0], 26);   // (1, 0): red 0.1
+    EXPECT_EQ(bytes[4 * 4 + 1], 128);  // (0, 1): green 0.5
+
+    ASSERT_TRUE(texture.SetPixel(0, 0, Color::White()));
+    EXPECT_EQ(Bytes(texture, 0, 0).r, 0);
+    texture.Apply();
+    EXPECT_EQ(texture.Version(), 2u);
+    EXPECT_EQ(Bytes(texture, 0, 0), (Color32{255, 255, 255, 255}));
+}
+
+TEST(Texture2D, ApplyRebuildsTheMipLevelsWithABoxFilter) {
+    Texture2D uniform(8, 4);
+    ASSERT_EQ(uniform.MipCount(), 4);  // 8x4, 4x2, 2x1, 1x1
+    EXPECT_EQ(uniform.MipWidth(3), 1);
+    EXPECT_EQ(uniform.MipHeight(2), 1);
+    const Color sea{0.2f, 0.4f, 0.6f, 0.8f};
+    std::vector<Color> pixels(uniform.PixelCount(), sea);
+    uniform.SetPixels(pixels);
+    uniform.Apply();
+    const Color32 expected{51, 102, 153, 204};
+    for (int level = 0; level < uniform.MipCount(); ++level) {
+        EXPECT_EQ(Bytes(uniform, 0, 0, level), expected) << "level " << level;
+    }
+
+    // Each texel averages its block; an odd size folds the leftover line into the last.
+    Texture2D odd(3, 2);
+    ASSERT_EQ(odd.MipCount(), 2);
+    const float reds[] = {0.0f, 0.3f, 0.6f, 0.3f, 0.6f, 0.9f};
+    for (int i = 0; i < 6; ++i) odd.SetPixel(i % 3, i / 3, {reds[i], 0, 0, 1});
+    odd.Apply();
+    EXPECT_EQ(Bytes(odd, 0, 0, 1).r, Texture2D::ToByte(2.7f / 6.0f));
+
+    // Without updateMipmaps the lower levels keep what they had.
+    pixels.assign(pixels.size(), Color::White());
+    uniform.SetPixels(pixels);
+    uniform.Apply(false);
+    EXPECT_EQ(Bytes(uniform, 0, 0, 0), (Color32{255, 255, 255, 255}));
+    EXPECT_EQ(Bytes(uniform, 0, 0, 3), expected);
+    uniform.Apply();
+    EXPECT_EQ(Bytes(uniform, 0, 0, 3), (Color32{255, 255, 255, 255}));
+
+    Texture2D flat(16, 16, false);
+    EXPECT_EQ(flat.MipCount(), 1);
+    EXPECT_TRUE(flat.MipData(1).empty());
+    EXPECT_EQ(flat.GetPixel32(0, 0, 5), Color32{});
+}
+
+TEST(Texture2D, WrongSizedBuffersAndOutsidePixelsAreRefusedWithoutChanges) {
+    Texture2D texture(2, 2);
+    const std::vector<Color> pixels(4, Color::White());
+    texture.SetPixels(pixels);
+
+    std::vector<Color> small(3, Color::Black());
+    EXPECT_FALSE(texture.GetPixels(small));
+    EXPECT_EQ(small, std::vector<Color>(3, Color::Black()));
+    std::vector<Color> large(6, Color::Black());
+    EXPECT_TRUE(texture.GetPixels(large));  // a larger buffer takes the pixels in front
+    EXPECT_EQ(large[3], Color::White());
+    EXPECT_EQ(large[4], Color::Black());
+
+    EXPECT_FALSE(texture.SetPixels(std::vector<Color>(5, Color::Clear())));
+    EXPECT_FALSE(texture.SetPixel(2, 0, Color::Clear()));
+    EXPECT_FALSE(texture.SetPixel(0, -1, Color::Clear()));
+    EXPECT_EQ(std::vector<Color>(texture.Pixels().begin(), texture.Pixels().end()), pixels);
+
+    Texture2D tiny(0, -3);
+    EXPECT_EQ(tiny.Width(), 1);
+    EXPECT_EQ(tiny.Height(), 1);
+    Texture2D huge(Texture2D::kMaxSize + 1, 1, false);
+    EXPECT_EQ(huge.Width(), Texture2D::kMaxSize);
+}
+
+TEST(Texture2D, ReadsOutsideFollowTheWrapMode) {
+    Texture2D texture(3, 2);
+    for (int i = 0; i < 6; ++i)
+        texture.SetPixel(i % 3, i / 3, {static_cast<float>(i) / 10.0f, 0, 0, 1});
+    texture.Apply();
+    EXPECT_EQ(texture.GetPixel(-1, 0).r, 0.2f);  // repeats by default
+    EXPECT_EQ(texture.GetPixel(4, 3).r, 0.4f);
+    EXPECT_EQ(texture.GetPixel32(-1, 0).r, Texture2D::ToByte(0.2f));
+    texture.SetWrap(TextureWrap::Clamp);
+    EXPECT_EQ(texture.GetPixel(-1, 0).r, 0.0f);
+    EXPECT_EQ(texture.GetPixel(4, 3).r, 0.5f);
+}
+
+TEST(Texture2D, ANoLongerReadableTextureKeepsItsUploadButRefusesPixelAccess) {
+    Texture2D texture(2, 2);
+    texture.SetPixels(std::vector<Color>(4, {0, 1, 0, 1}));
+    ASSERT_TRUE(texture.Apply(true, true));
+    EXPECT_FALSE(texture.IsReadable());
+    EXPECT_TRUE(texture.Pixels().empty());
+    std::vector<Color> out(4, Color::Black());
+    EXPECT_FALSE(texture.GetPixels(out));
+    EXPECT_EQ(out[0], Color::Black());
+    EXPECT_EQ(texture.GetPixel(0, 0), Color::Clear());
+    EXPECT_FALSE(texture.SetPixel(0, 0, Color::White()));
+    EXPECT_FALSE(texture.Apply());
+    EXPECT_EQ(texture.Version(), 1u);
+    EXPECT_EQ(texture.GetPixel32(1, 1, 1), (Color32{0, 255, 0, 255}));
+}
+
+TEST(Texture2D, ApplyReusesItsBuffers) {
+    Texture2D texture(256, 256);
+    const std::uint8_t* top = texture.MipData(0).data();
+    const std::uint8_t* last = texture.MipData(texture.MipCount() - 1).data();
+    const Color* pixels = texture.Pixels().data();
+    for (int i = 0; i < 3; ++i) {
+        texture.SetPixel(i, i, Color::White());
+        texture.Apply();
+    }
+    EXPECT_EQ(texture.MipData(0).data(), top);
+    EXPECT_EQ(texture.MipData(texture.MipCount() - 1).data(), last);
+    EXPECT_EQ(texture.Pixels().data(), pixels);
+    EXPECT_EQ(texture.MipCount(), 9);
+}
+
+}  // namespace
+}  // namespace engine
