@@ -413,6 +413,8 @@ private:
             if (hitSlot < 0 || !impl_.Sees(static_cast<std::uint32_t>(hitSlot), mask_)) {
                 return m_closestHitFraction;
             }
+            // Touching at the start: the sphere already overlaps this one; pass it by.
+            if (!(r.m_hitFraction > 0.0f)) return m_closestHitFraction;
             if (slot >= 0 && r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
             slot = hitSlot;
             m_closestHitFraction = r.m_hitFraction;

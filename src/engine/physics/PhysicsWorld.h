@@ -59,7 +59,8 @@ public:
     std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction, float maxDistance,
                                       std::uint32_t layerMask = kAllLayers);
     // The first collider a sphere of `radius` metres swept from `origin` along
-    // `direction` meets within `maxDistance` metres. A radius of 0 casts a ray.
+    // `direction` meets within `maxDistance` metres. Colliders the sphere already
+    // overlaps at the origin are passed by. A radius of 0 casts a ray.
     std::optional<RaycastHit> SphereCast(Vec3 origin, float radius, Vec3 direction,
                                          float maxDistance, std::uint32_t layerMask = kAllLayers);
 

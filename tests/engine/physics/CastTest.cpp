@@ -172,6 +172,28 @@ TEST(Raycast, SeesTriggersLayersAndOnlyEnabledColliders) {
     EXPECT_EQ(hit->collider, lane.boxes[0]);
 }
 
+// A cast that starts inside a collider, or a sphere that already overlaps one, goes on
+// to the next collider: the chisel's tool touching a piece still finds what lies ahead.
+TEST(SphereCast, StartingInsideOrOverlappingAColliderPassesIt) {
+    struct Case {
+        float startZ;
+        float radius;  // 0: a ray
+    };
+    const Case cases[] = {{0.2f, 0.1f}, {0.45f, 0.1f}, {0.2f, 0.0f}, {-0.55f, 0.1f}};
+    for (const Case& c : cases) {
+        Engine engine;
+        engine.GetScene().CreateNode("near").AddComponent<BoxCollider>();
+        Node& far = engine.GetScene().CreateNode("far");
+        far.GetTransform().SetPosition({0, 0, 5});
+        far.AddComponent<BoxCollider>();
+        const auto hit =
+            PhysicsWorld::Of(engine).SphereCast({0, 0, c.startZ}, c.radius, {0, 0, 1}, 10.0f);
+        ASSERT_TRUE(hit.has_value()) << c.startZ;
+        EXPECT_EQ(hit->collider->GetNode().Name(), "far") << c.startZ << " r " << c.radius;
+        EXPECT_NEAR(hit->distance, 4.5f - c.startZ - c.radius, 2e-3f);
+    }
+}
+
 TEST(Raycast, SeesCollidersWhereTheirNodesAreNowWithoutAStep) {
     Engine engine;
     Node& holder = engine.GetScene().CreateNode("holder");
