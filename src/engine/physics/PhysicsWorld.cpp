@@ -742,7 +742,7 @@ private:
                 btBvhTriangleMeshShape* tree = rec.mesh->Triangles();
                 if (tree == nullptr) return Unusable(collider, rec);
                 rec.localCenter = Vec3(0.0f);
-                // Keep the mesh for texture coordinates only where triangles are kept.
+                // The triangles stay: ray hits read texture coordinates from them.
                 return std::make_unique<btScaledBvhTriangleMeshShape>(tree, ToBt(rec.scale));
             }
         }
