@@ -9,8 +9,11 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/graphics/Material.h"
+#include "engine/graphics/MeshBuilder.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
@@ -163,7 +166,11 @@ void GameFixture::Build(engine::Scene& scene) {
     for (const FindSpec& spec : spec_.finds) {
         engine::Node& node = scene.CreateNode(spec.name, nullptr);
         node.SetTag("Object");
+        const engine::MeshPtr mesh = engine::MeshBuilder::Sphere(0.3f, 12, 8);
         auto& renderer = node.AddComponent<engine::MeshRenderer>();
+        renderer.SetMesh(mesh);
+        node.AddComponent<engine::MeshCollider>(mesh);
+        node.AddComponent<engine::BoxCollider>(engine::Vec3(0.8f)).SetTrigger(true);
         auto patina = std::make_shared<engine::Material>(spec.name + " patina");
         patina->SetColor(engine::properties::kColor, engine::Color{0.4f, 0.5f, 0.3f, 1.0f});
         auto dirt = std::make_shared<engine::Material>(spec.name + " dirt");

@@ -111,10 +111,11 @@ struct SceneSpec {
 // every reference set, the input panel on a full-screen image, the analytics sender, a
 // flash overlay (alpha 0, catching no pointer), the money display, two animators, the
 // two celebration effects, six hidden hint overlays, FixtureStage controllers and the
-// finds of the spec. Recording doubles for analytics, haptics (with game times), the log,
-// and settings in memory. Scene 0 is registered and loaded at construction; play starts
-// at the first Step. Everything is looked up afresh on each call, so the accessors
-// follow a reload.
+// finds of the spec (each with a mesh renderer of two materials, a mesh collider and a
+// trigger box collider, and one holder node per stage entry). Recording doubles for analytics,
+// haptics (with game times), the log, and settings in memory. Scene 0 is registered and loaded at
+// construction; play starts at the first Step. Everything is looked up afresh on each call, so the
+// accessors follow a reload.
 class GameFixture {
 public:
     explicit GameFixture(SceneSpec spec = {}, std::uint64_t seed = 1);

@@ -6,6 +6,8 @@
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/PropertyId.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Transform.h"
@@ -33,6 +35,9 @@ engine::Ref<engine::Transform> CollectableObject::CurrentParent() const {
 }
 
 void CollectableObject::OnCreate() {
+    boxCollider = GetNode().GetComponent<engine::BoxCollider>();
+    meshCollider = GetNode().GetComponent<engine::MeshCollider>();
+
     if (Disabled(stages, kMudEntry)) {
         if (auto* shell = dynamic_cast<engine::Component*>(mud.GetObject())) {
             shell->GetNode().SetActive(false);

@@ -7,6 +7,8 @@
 
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MeshRenderer.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Transform.h"
@@ -85,6 +87,28 @@ TEST(CollectableObject, MissingRendererOrMaterialIsReportedAndLeftAlone) {
     EXPECT_TRUE(game.Log().Contains(
         "find 'Bare': no MeshRenderer on its node, so the look of its disabled stages is left "
         "as authored"));
+}
+
+TEST(CollectableObject, TakesTheCollidersOfItsOwnNodeOnCreation) {
+    SceneSpec spec;
+    spec.extra = [](engine::Scene& scene, Manager*) {
+        // A find without colliders of its own, below a node that has both.
+        engine::Node& holder = scene.CreateNode("Holder");
+        holder.AddComponent<engine::BoxCollider>();
+        holder.AddComponent<engine::MeshCollider>();
+        scene.CreateNode("Bare", &holder.GetTransform()).AddComponent<CollectableObject>();
+    };
+    GameFixture game(spec);
+    CollectableObject& amphora = *game.Find("Amphora");
+    EXPECT_EQ(amphora.boxCollider, amphora.GetNode().GetComponent<engine::BoxCollider>());
+    EXPECT_EQ(amphora.meshCollider, amphora.GetNode().GetComponent<engine::MeshCollider>());
+    ASSERT_TRUE(amphora.boxCollider);
+    ASSERT_TRUE(amphora.meshCollider);
+    EXPECT_TRUE(amphora.boxCollider->IsTrigger());
+
+    CollectableObject& bare = *game.Find("Bare");
+    EXPECT_FALSE(bare.boxCollider);
+    EXPECT_FALSE(bare.meshCollider);
 }
 
 TEST(CollectableObject, CurrentParentIsTheHolderAtTheStartStageIndex) {
