@@ -110,8 +110,8 @@ engine::Routine FixtureStage::EndEquipment() {
 
 // --- GameFixture -------------------------------------------------------------------------
 
-GameFixture::GameFixture(SceneSpec spec, std::uint64_t seed)
-    : engine(seed), spec_(std::move(spec)) {
+GameFixture::GameFixture(SceneSetup setup, std::uint64_t seed)
+    : engine(seed), setup_(std::move(setup)) {
     engine.SetScreenSize(kScreenWidth, kScreenHeight);
     engine.SetSettings(std::make_unique<engine::MemorySettingsStore>());
     engine.SetAnalytics(std::make_unique<engine::RecordingAnalytics>());
@@ -127,7 +127,7 @@ void GameFixture::Build(engine::Scene& scene) {
     canvas.SetScaleMode(engine::Canvas::ScaleMode::ConstantPixelSize);
 
     engine::Node* panelNode = nullptr;
-    if (spec_.withInputPanel) {
+    if (setup_.withInputPanel) {
         panelNode = &scene.CreateNode("InputPanel", &canvasNode.GetTransform());
         FullScreen(*panelNode);
         auto& image = panelNode->AddComponent<engine::Image>();
@@ -145,12 +145,12 @@ void GameFixture::Build(engine::Scene& scene) {
     flash.SetColor(engine::Color{1, 1, 1, 0});
     flash.SetRaycastTarget(false);
 
-    if (spec_.withAnalyticsManager) {
+    if (setup_.withAnalyticsManager) {
         scene.CreateNode("Analytics").AddComponent<AnalyticsManager>();
     }
 
     std::vector<FixtureStage*> stages;
-    for (int i = 0; i < spec_.controllerCount; ++i) {
+    for (int i = 0; i < setup_.controllerCount; ++i) {
         engine::Node& node = scene.CreateNode("Stage " + std::to_string(i));
         auto& stage = node.AddComponent<FixtureStage>(RoleAt(i));
         engine::Node& content = scene.CreateNode("Stage " + std::to_string(i) + " content");
@@ -163,35 +163,35 @@ void GameFixture::Build(engine::Scene& scene) {
     }
 
     std::vector<CollectableObject*> finds;
-    for (const FindSpec& spec : spec_.finds) {
-        engine::Node& node = scene.CreateNode(spec.name, nullptr);
+    for (const FindSetup& setup : setup_.finds) {
+        engine::Node& node = scene.CreateNode(setup.name, nullptr);
         node.SetTag("Object");
         const engine::MeshPtr mesh = engine::MeshBuilder::Sphere(0.3f, 12, 8);
         auto& renderer = node.AddComponent<engine::MeshRenderer>();
         renderer.SetMesh(mesh);
         node.AddComponent<engine::MeshCollider>(mesh);
         node.AddComponent<engine::BoxCollider>(engine::Vec3(0.8f)).SetTrigger(true);
-        auto patina = std::make_shared<engine::Material>(spec.name + " patina");
+        auto patina = std::make_shared<engine::Material>(setup.name + " patina");
         patina->SetColor(engine::properties::kColor, engine::Color{0.4f, 0.5f, 0.3f, 1.0f});
-        auto dirt = std::make_shared<engine::Material>(spec.name + " dirt");
+        auto dirt = std::make_shared<engine::Material>(setup.name + " dirt");
         dirt->SetColor(engine::properties::kColor, engine::Color{0.3f, 0.2f, 0.1f, 1.0f});
         renderer.SetSharedMaterials({patina, dirt});
         auto& find = node.AddComponent<CollectableObject>();
-        find.value = spec.value;
-        for (std::size_t i = 0; i < spec.stageIndices.size(); ++i) {
+        find.value = setup.value;
+        for (std::size_t i = 0; i < setup.stageIndices.size(); ++i) {
             CollectableObject::StageData stage;
             stage.stageName = "stage " + std::to_string(i);
-            stage.stageEnabled = i < spec.enabled.size() ? spec.enabled[i] : true;
-            stage.stageIndex = spec.stageIndices[i];
+            stage.stageEnabled = i < setup.enabled.size() ? setup.enabled[i] : true;
+            stage.stageIndex = setup.stageIndices[i];
             stage.stageParentTransform =
-                scene.CreateNode(spec.name + " holder " + std::to_string(i)).GetTransform();
+                scene.CreateNode(setup.name + " holder " + std::to_string(i)).GetTransform();
             find.stages.push_back(std::move(stage));
         }
         finds.push_back(&find);
     }
 
     Manager* manager = nullptr;
-    if (spec_.withManager) {
+    if (setup_.withManager) {
         manager = &scene.CreateNode("Manager").AddComponent<Manager>();
         manager->characterAnimator = scene.CreateNode("Character").AddComponent<engine::Animator>();
         manager->cameraAnimator = scene.CreateNode("Camera").AddComponent<engine::Animator>();
@@ -203,8 +203,8 @@ void GameFixture::Build(engine::Scene& scene) {
             scene.CreateNode("Shine").AddComponent<engine::ParticleSystem>(effect);
         manager->confettiEffect =
             scene.CreateNode("Confetti").AddComponent<engine::ParticleSystem>(effect);
-        manager->startStageIndex = spec_.startStageIndex;
-        manager->startObjectIndex = spec_.startObjectIndex;
+        manager->startStageIndex = setup_.startStageIndex;
+        manager->startObjectIndex = setup_.startObjectIndex;
         for (int i = 0; i < 6; ++i) {
             engine::Node& hint =
                 scene.CreateNode("Tutorial " + std::to_string(i), &canvasNode.GetTransform());
@@ -216,7 +216,7 @@ void GameFixture::Build(engine::Scene& scene) {
         manager->moneyText = moneyText;
     }
 
-    if (spec_.extra) spec_.extra(scene, manager);
+    if (setup_.extra) setup_.extra(scene, manager);
 }
 
 void GameFixture::Step(int frames) {

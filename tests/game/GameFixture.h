@@ -76,9 +76,9 @@ private:
 
 // One find of a fixture scene: a stage list by controller index, all enabled unless
 // `enabled` says otherwise (same length as `stageIndices`).
-struct FindSpec {
-    explicit FindSpec(std::string findName, std::vector<int> indices = {0, 2, 1, 3, 5, 4},
-                      std::vector<bool> enabledFlags = {}, int findValue = 10)
+struct FindSetup {
+    explicit FindSetup(std::string findName, std::vector<int> indices = {0, 2, 1, 3, 5, 4},
+                       std::vector<bool> enabledFlags = {}, int findValue = 10)
         : name(std::move(findName)),
           stageIndices(std::move(indices)),
           enabled(std::move(enabledFlags)),
@@ -91,11 +91,11 @@ struct FindSpec {
 };
 
 // What a fixture scene holds. Built again, the same way, by every load of scene 0.
-struct SceneSpec {
+struct SceneSetup {
     // progresses: one FixtureStage per entry, the throwing, scraping and trading roles
     // at 0, 1 and 4 (where the list is long enough).
     int controllerCount = 6;
-    std::vector<FindSpec> finds{FindSpec{"Amphora"}, FindSpec{"Anchor"}};
+    std::vector<FindSetup> finds{FindSetup{"Amphora"}, FindSetup{"Anchor"}};
     int startStageIndex = 0;
     int startObjectIndex = 0;
     bool withManager = true;
@@ -111,14 +111,14 @@ struct SceneSpec {
 // every reference set, the input panel on a full-screen image, the analytics sender, a
 // flash overlay (alpha 0, catching no pointer), the money display, two animators, the
 // two celebration effects, six hidden hint overlays, FixtureStage controllers and the
-// finds of the spec (each with a mesh renderer of two materials, a mesh collider and a
+// finds of the setup (each with a mesh renderer of two materials, a mesh collider and a
 // trigger box collider, and one holder node per stage entry). Recording doubles for analytics,
 // haptics (with game times), the log, and settings in memory. Scene 0 is registered and loaded at
 // construction; play starts at the first Step. Everything is looked up afresh on each call, so the
 // accessors follow a reload.
 class GameFixture {
 public:
-    explicit GameFixture(SceneSpec spec = {}, std::uint64_t seed = 1);
+    explicit GameFixture(SceneSetup setup = {}, std::uint64_t seed = 1);
     GameFixture(const GameFixture&) = delete;
     GameFixture& operator=(const GameFixture&) = delete;
 
@@ -158,7 +158,7 @@ public:
 private:
     void Build(engine::Scene& scene);
 
-    SceneSpec spec_;
+    SceneSetup setup_;
 };
 
 }  // namespace game::test

@@ -40,15 +40,15 @@ TEST(CollectableObject, DisabledEntriesTwoAndThreeClearTheirMaterialOnCreation) 
         {{false, false, true, true}, kPatina, kDirt, false},
     };
     for (const Case& c : cases) {
-        SceneSpec spec;
-        spec.finds = {FindSpec{"Amphora", {0, 2, 1, 3, 5, 4}, c.enabled}};
+        SceneSetup setup;
+        setup.finds = {FindSetup{"Amphora", {0, 2, 1, 3, 5, 4}, c.enabled}};
         // A second find with the same shared materials keeps its look.
-        spec.extra = [](engine::Scene& scene, Manager*) {
+        setup.extra = [](engine::Scene& scene, Manager*) {
             auto& first = *scene.FindNode("Amphora")->GetComponent<engine::MeshRenderer>();
             engine::Node& twin = scene.CreateNode("Twin");
             twin.AddComponent<engine::MeshRenderer>().SetSharedMaterials(first.SharedMaterials());
         };
-        GameFixture game(spec);  // creation hooks ran: the look is set before any frame
+        GameFixture game(setup);  // creation hooks ran: the look is set before any frame
         CollectableObject& find = *game.Find("Amphora");
         auto& renderer = *find.GetNode().GetComponent<engine::MeshRenderer>();
         EXPECT_EQ(renderer.HasOwnMaterials(), c.ownCopies);
@@ -63,10 +63,10 @@ TEST(CollectableObject, DisabledEntriesTwoAndThreeClearTheirMaterialOnCreation) 
 }
 
 TEST(CollectableObject, MissingRendererOrMaterialIsReportedAndLeftAlone) {
-    SceneSpec spec;
-    spec.finds = {FindSpec{"Amphora", {0, 2, 1, 3}, {true, true, false, false}},
-                  FindSpec{"Anchor", {0, 2, 1, 3}, {true, true, false, true}}};
-    spec.extra = [](engine::Scene& scene, Manager*) {
+    SceneSetup setup;
+    setup.finds = {FindSetup{"Amphora", {0, 2, 1, 3}, {true, true, false, false}},
+                   FindSetup{"Anchor", {0, 2, 1, 3}, {true, true, false, true}}};
+    setup.extra = [](engine::Scene& scene, Manager*) {
         // Amphora: one material only. Anchor: a null second slot.
         auto& amphora = *scene.FindNode("Amphora")->GetComponent<engine::MeshRenderer>();
         amphora.SetSharedMaterials({amphora.SharedMaterials()[0]});
@@ -76,7 +76,7 @@ TEST(CollectableObject, MissingRendererOrMaterialIsReportedAndLeftAlone) {
         auto& find = bare.AddComponent<CollectableObject>();
         for (int i = 0; i < 4; ++i) find.stages.push_back({"", i != 3, nullptr, 0});
     };
-    GameFixture game(spec);
+    GameFixture game(setup);
     auto& amphora = *game.Find("Amphora")->GetNode().GetComponent<engine::MeshRenderer>();
     EXPECT_EQ(amphora.SharedMaterials()[0]->GetColor(props::kColor), Color::Clear());
     EXPECT_TRUE(game.Log().Contains(
@@ -90,15 +90,15 @@ TEST(CollectableObject, MissingRendererOrMaterialIsReportedAndLeftAlone) {
 }
 
 TEST(CollectableObject, TakesTheCollidersOfItsOwnNodeOnCreation) {
-    SceneSpec spec;
-    spec.extra = [](engine::Scene& scene, Manager*) {
+    SceneSetup setup;
+    setup.extra = [](engine::Scene& scene, Manager*) {
         // A find without colliders of its own, below a node that has both.
         engine::Node& holder = scene.CreateNode("Holder");
         holder.AddComponent<engine::BoxCollider>();
         holder.AddComponent<engine::MeshCollider>();
         scene.CreateNode("Bare", &holder.GetTransform()).AddComponent<CollectableObject>();
     };
-    GameFixture game(spec);
+    GameFixture game(setup);
     CollectableObject& amphora = *game.Find("Amphora");
     EXPECT_EQ(amphora.boxCollider, amphora.GetNode().GetComponent<engine::BoxCollider>());
     EXPECT_EQ(amphora.meshCollider, amphora.GetNode().GetComponent<engine::MeshCollider>());
@@ -125,9 +125,9 @@ TEST(CollectableObject, CurrentParentIsTheHolderAtTheStartStageIndex) {
 }
 
 TEST(CollectableObject, CurrentParentWithoutAManagerUsesTheFirstEntry) {
-    SceneSpec spec;
-    spec.withManager = false;
-    GameFixture game(spec);
+    SceneSetup setup;
+    setup.withManager = false;
+    GameFixture game(setup);
     CollectableObject& find = *game.Find("Anchor");
     EXPECT_EQ(find.CurrentParent(), find.stages[0].stageParentTransform);
     find.stages.clear();

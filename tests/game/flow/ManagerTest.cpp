@@ -56,10 +56,11 @@ TEST(Manager, FirstRunStartsTheFirstStageAndReportsLevelOneStageOne) {
 }
 
 TEST(Manager, WalkSkipsDisabledEntriesAndCountsOneStagePerHandOver) {
-    SceneSpec spec;
+    SceneSetup setup;
     // Throwing, chiselling, then three disabled entries, then trading.
-    spec.finds = {FindSpec{"Amphora", {0, 2, 1, 3, 5, 4}, {true, true, false, false, false, true}}};
-    GameFixture game(spec);
+    setup.finds = {
+        FindSetup{"Amphora", {0, 2, 1, 3, 5, 4}, {true, true, false, false, false, true}}};
+    GameFixture game(setup);
     game.Step();
     TakeAnalytics(game);
     engine::Ref<CollectableObject> amphora = game.Find("Amphora");
@@ -86,10 +87,10 @@ TEST(Manager, WalkSkipsDisabledEntriesAndCountsOneStagePerHandOver) {
 }
 
 TEST(Manager, FindWithOnlyDisabledEntriesLeftIsFinishedAtOnce) {
-    SceneSpec spec;
-    spec.finds = {FindSpec{"Amphora", {0, 2, 1, 3}, {true, false, false, false}},
-                  FindSpec{"Anchor"}};
-    GameFixture game(spec);
+    SceneSetup setup;
+    setup.finds = {FindSetup{"Amphora", {0, 2, 1, 3}, {true, false, false, false}},
+                   FindSetup{"Anchor"}};
+    GameFixture game(setup);
     game.Step();
     TakeAnalytics(game);
     const int loads = game.engine.SceneLoadCount();
@@ -137,9 +138,9 @@ TEST(Manager, FailedThrowReportsFailuresAndChangesNothing) {
 }
 
 TEST(Manager, FindDestroyedEarlierCountsAsNoFind) {
-    SceneSpec spec;
-    spec.finds.push_back(FindSpec{"Bottle"});
-    GameFixture game(spec);
+    SceneSetup setup;
+    setup.finds.push_back(FindSetup{"Bottle"});
+    GameFixture game(setup);
     game.Step();
     engine::Ref<CollectableObject> bottle = game.Find("Bottle");
     bottle->GetNode().Destroy();
@@ -154,9 +155,9 @@ TEST(Manager, FindDestroyedEarlierCountsAsNoFind) {
 }
 
 TEST(Manager, LastFindCountsReportsInOrderAndReloadsOnce) {
-    SceneSpec spec;
-    spec.finds = {FindSpec{"Amphora", {0, 2, 1, 4}}};
-    GameFixture game(spec);
+    SceneSetup setup;
+    setup.finds = {FindSetup{"Amphora", {0, 2, 1, 4}}};
+    GameFixture game(setup);
     game.Step();
     const int loads = game.engine.SceneLoadCount();
     engine::Ref<CollectableObject> amphora = game.Find("Amphora");
@@ -197,10 +198,10 @@ TEST(Manager, LastFindCountsReportsInOrderAndReloadsOnce) {
 }
 
 TEST(Manager, RestartActivatesTheThrowingStageBeforeTheFindIsCounted) {
-    SceneSpec spec;
-    spec.finds = {FindSpec{"Amphora", {0, 2, 1, 4}, {true, false, false, false}},
-                  FindSpec{"Anchor"}};
-    GameFixture game(spec);
+    SceneSetup setup;
+    setup.finds = {FindSetup{"Amphora", {0, 2, 1, 4}, {true, false, false, false}},
+                   FindSetup{"Anchor"}};
+    GameFixture game(setup);
     game.Step();
     TakeAnalytics(game);
     FixtureStage& throwing = game.Stage(0);
@@ -215,10 +216,10 @@ TEST(Manager, RestartActivatesTheThrowingStageBeforeTheFindIsCounted) {
 }
 
 TEST(Manager, StartStageIndexOtherThanZero) {
-    SceneSpec spec;
-    spec.startStageIndex = 2;
-    spec.startObjectIndex = 1;
-    GameFixture game(spec);
+    SceneSetup setup;
+    setup.startStageIndex = 2;
+    setup.startObjectIndex = 1;
+    GameFixture game(setup);
     game.Step();
     EXPECT_TRUE(game.Stage(0).activations.empty());
     ASSERT_EQ(game.Stage(2).activations.size(), 1u);
@@ -255,10 +256,10 @@ TEST(Manager, CountersAtTheIntegerLimitStayThere) {
 }
 
 TEST(Manager, FindsDestroyedSomeOtherWayDoNotHoldBackTheReload) {
-    SceneSpec spec;
-    spec.finds = {FindSpec{"Amphora", {0, 2, 1, 3}, {true, false, false, false}},
-                  FindSpec{"Anchor"}};
-    GameFixture game(spec);
+    SceneSetup setup;
+    setup.finds = {FindSetup{"Amphora", {0, 2, 1, 3}, {true, false, false, false}},
+                   FindSetup{"Anchor"}};
+    GameFixture game(setup);
     game.Step();
     engine::Ref<Manager> manager = game.GetManager();
     game.Find("Anchor")->GetNode().Destroy();

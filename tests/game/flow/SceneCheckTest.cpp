@@ -24,8 +24,8 @@ using ::testing::IsEmpty;
 
 // Starts a fixture game on a scene with faults and returns the error lines logged;
 // they must be the manager's scene faults, and play must not have started.
-std::vector<std::string> FaultsOf(SceneSpec spec) {
-    GameFixture game(std::move(spec));
+std::vector<std::string> FaultsOf(SceneSetup setup) {
+    GameFixture game(std::move(setup));
     game.Step();
     std::vector<std::string> logged;
     for (const auto& line : game.Log().Lines()) {
@@ -46,12 +46,12 @@ std::vector<std::string> FaultsOf(SceneSpec spec) {
 }
 
 // The default scene, with finds that use only `indices`, spoilt by `extra`.
-SceneSpec With(std::function<void(engine::Scene&, Manager*)> extra,
-               std::vector<int> indices = {0, 2, 1, 3, 5, 4}) {
-    SceneSpec spec;
-    spec.finds = {FindSpec{"Amphora", indices}, FindSpec{"Anchor", indices}};
-    spec.extra = std::move(extra);
-    return spec;
+SceneSetup With(std::function<void(engine::Scene&, Manager*)> extra,
+                std::vector<int> indices = {0, 2, 1, 3, 5, 4}) {
+    SceneSetup setup;
+    setup.finds = {FindSetup{"Amphora", indices}, FindSetup{"Anchor", indices}};
+    setup.extra = std::move(extra);
+    return setup;
 }
 
 // A controller that needs a reference of its own.
@@ -72,19 +72,19 @@ TEST(SceneCheck, SoundFixtureSceneHasNoFaults) {
 }
 
 TEST(SceneCheck, MissingServices) {
-    SceneSpec noPanel;
+    SceneSetup noPanel;
     noPanel.withInputPanel = false;
     EXPECT_THAT(FaultsOf(noPanel),
                 ElementsAre("scene check: the scene holds no InputPanel (an active, enabled "
                             "component is needed)"));
 
-    SceneSpec noAnalytics;
+    SceneSetup noAnalytics;
     noAnalytics.withAnalyticsManager = false;
     EXPECT_THAT(FaultsOf(noAnalytics),
                 ElementsAre("scene check: the scene holds no AnalyticsManager (an active, "
                             "enabled component is needed)"));
 
-    SceneSpec noManager;
+    SceneSetup noManager;
     noManager.withManager = false;
     GameFixture game(noManager);
     game.Step();
@@ -138,24 +138,24 @@ TEST(SceneCheck, FixedPositionsOfProgresses) {
 }
 
 TEST(SceneCheck, ProgressesTooShortForTheTradingStage) {
-    SceneSpec spec;
-    spec.controllerCount = 3;
-    spec.finds = {FindSpec{"Amphora", {0, 2, 1, 2}}};
-    EXPECT_THAT(FaultsOf(spec),
+    SceneSetup setup;
+    setup.controllerCount = 3;
+    setup.finds = {FindSetup{"Amphora", {0, 2, 1, 2}}};
+    EXPECT_THAT(FaultsOf(setup),
                 ElementsAre("scene check: Manager.progresses[4] must be the trading stage, but "
                             "progresses has only 3 entries"));
 }
 
 TEST(SceneCheck, StartIndices) {
-    SceneSpec spec;
-    spec.startStageIndex = 6;
-    spec.startObjectIndex = -1;
-    EXPECT_THAT(FaultsOf(spec), ElementsAre("scene check: Manager.startStageIndex is 6, outside "
-                                            "Manager.progresses (6 entries)",
-                                            "scene check: Manager.startObjectIndex is -1, outside "
-                                            "Manager.objects (2 active finds in the scene)"));
+    SceneSetup setup;
+    setup.startStageIndex = 6;
+    setup.startObjectIndex = -1;
+    EXPECT_THAT(FaultsOf(setup), ElementsAre("scene check: Manager.startStageIndex is 6, outside "
+                                             "Manager.progresses (6 entries)",
+                                             "scene check: Manager.startObjectIndex is -1, outside "
+                                             "Manager.objects (2 active finds in the scene)"));
 
-    SceneSpec noFinds;
+    SceneSetup noFinds;
     noFinds.finds.clear();
     EXPECT_THAT(FaultsOf(noFinds), ElementsAre("scene check: Manager.startObjectIndex is 0, "
                                                "outside Manager.objects (0 active finds in "
@@ -172,11 +172,11 @@ TEST(SceneCheck, StartIndices) {
 }
 
 TEST(SceneCheck, FindStageLists) {
-    SceneSpec spec;
-    spec.finds = {FindSpec{"Amphora", {0, 2, 4}}, FindSpec{"Anchor", {0, 9, 1, -1, 4}},
-                  FindSpec{"Bell"}};
-    spec.extra = [](engine::Scene&, Manager* manager) { manager->progresses[5] = nullptr; };
-    EXPECT_THAT(FaultsOf(spec),
+    SceneSetup setup;
+    setup.finds = {FindSetup{"Amphora", {0, 2, 4}}, FindSetup{"Anchor", {0, 9, 1, -1, 4}},
+                   FindSetup{"Bell"}};
+    setup.extra = [](engine::Scene&, Manager* manager) { manager->progresses[5] = nullptr; };
+    EXPECT_THAT(FaultsOf(setup),
                 ElementsAre("scene check: find 'Amphora': stages has 3 entries; at least 4 are "
                             "needed",
                             "scene check: find 'Anchor': stages[1].stageIndex is 9, outside "
@@ -197,9 +197,9 @@ TEST(SceneCheck, ControllersAddTheirOwnChecks) {
 }
 
 TEST(SceneCheck, ShortListIsReportedWithoutTrippingTheLookRule) {
-    SceneSpec spec;
-    spec.finds = {FindSpec{"Amphora", {0, 2}, {true, false}}};
-    const std::vector<std::string> faults = FaultsOf(spec);
+    SceneSetup setup;
+    setup.finds = {FindSetup{"Amphora", {0, 2}, {true, false}}};
+    const std::vector<std::string> faults = FaultsOf(setup);
     EXPECT_THAT(faults, ElementsAre("scene check: find 'Amphora': stages has 2 entries; at least "
                                     "4 are needed"));
 }
