@@ -108,6 +108,10 @@ void MeshCache::Upload(const engine::Mesh& mesh, Entry& entry, engine::Log& log)
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, uv)));
+    for (GLuint i = 0; i < kInstanceAttributes; ++i) {
+        glEnableVertexAttribArray(kFirstInstanceAttribute + i);
+        glVertexAttribDivisor(kFirstInstanceAttribute + i, 1);
+    }
     glBindVertexArray(0);
     gpu.drawable = true;
     ++uploads_;

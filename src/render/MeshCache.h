@@ -15,7 +15,9 @@ class Log;
 namespace render {
 
 // A mesh on the GPU: one vertex array with interleaved position, normal and texture
-// coordinate (locations 0, 1, 2) and its 32-bit index buffer.
+// coordinate (locations 0, 1, 2) and its 32-bit index buffer. Attributes 3 to 9 are
+// enabled as per-instance arrays (divisor 1) for the model and normal matrices; the
+// scene pass points them into its instance buffer before each draw.
 struct GpuMesh {
     GLuint vao = 0;
     GLuint vertexBuffer = 0;
@@ -29,6 +31,9 @@ struct GpuMesh {
 // entry whose mesh has gone is released by Sweep. Current context needed for every call.
 class MeshCache {
 public:
+    static constexpr GLuint kFirstInstanceAttribute = 3;
+    static constexpr GLuint kInstanceAttributes = 7;  // four model columns, three normal
+
     MeshCache() = default;
     MeshCache(const MeshCache&) = delete;
     MeshCache& operator=(const MeshCache&) = delete;

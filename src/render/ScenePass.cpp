@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "engine/graphics/Camera.h"
@@ -56,9 +58,8 @@ Color Multiply(Color a, Color b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
 
-const void* IndexOffset(std::uint32_t firstIndex) {
-    return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(firstIndex) *
-                                         sizeof(std::uint32_t));
+const void* ByteOffset(std::size_t bytes) {
+    return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(bytes));
 }
 
 // A soft white disc: alpha 1 in the middle falling smoothly to 0 at the rim.
@@ -94,6 +95,7 @@ GLuint MakeParticleTexture() {
 
 ScenePass::~ScenePass() {
     if (particleTexture_ != 0) glDeleteTextures(1, &particleTexture_);
+    if (instanceBuffer_ != 0) glDeleteBuffers(1, &instanceBuffer_);
 }
 
 bool ScenePass::Initialise(std::string& error) {
@@ -104,8 +106,6 @@ bool ScenePass::Initialise(std::string& error) {
         return false;
     }
     const ShaderProgram& m = meshProgram_;
-    mu_.model = m.Uniform("uModel");
-    mu_.normal = m.Uniform("uNormalMatrix");
     mu_.viewProjection = m.Uniform("uViewProjection");
     mu_.textureTransform = m.Uniform("uTextureTransform");
     mu_.color = m.Uniform("uColor");
@@ -127,6 +127,7 @@ bool ScenePass::Initialise(std::string& error) {
     glUseProgram(0);
 
     particleTexture_ = MakeParticleTexture();
+    glGenBuffers(1, &instanceBuffer_);
     lightDirections_.assign(shaders::kMaxLights, Vec3(0.0f, 0.0f, 1.0f));
     lightColors_.assign(shaders::kMaxLights, Vec3(0.0f));
     return true;
@@ -184,12 +185,15 @@ bool ScenePass::Collect(engine::Engine& engine, float aspect, MeshCache& meshes,
         }
     }
 
-    // Opaque: fewer texture and mesh changes first, then near to far (less overdraw).
+    // Opaque: fewer texture and mesh changes first, runs of one part and material
+    // together (one instanced draw each), then near to far (less overdraw).
     std::sort(opaque_.begin(), opaque_.end(), [this](std::uint32_t a, std::uint32_t b) {
         const MeshItem& x = meshItems_[a];
         const MeshItem& y = meshItems_[b];
         if (x.texture != y.texture) return x.texture < y.texture;
         if (x.mesh->vao != y.mesh->vao) return x.mesh->vao < y.mesh->vao;
+        if (x.firstIndex != y.firstIndex) return x.firstIndex < y.firstIndex;
+        if (x.material != y.material) return std::less<>()(x.material, y.material);
         if (x.depth != y.depth) return x.depth < y.depth;
         return a < b;
     });
@@ -247,6 +251,7 @@ void ScenePass::CollectMeshes(engine::MeshRenderer& renderer, MeshCache& meshes,
         item.firstIndex = part.firstIndex;
         item.indexCount = part.indexCount;
         item.object = objectIndex;
+        item.material = &material;
         item.texture = textures.Get(material.GetTexture(properties::kMainTex));
         const Vec2 scale = material.GetTextureScale(properties::kMainTex);
         const Vec2 offset = material.GetTextureOffset(properties::kMainTex);
@@ -432,29 +437,69 @@ void ScenePass::UseStreamProgram() {
     boundProgram_ = streamProgram_.Id();
 }
 
-void ScenePass::DrawMesh(const MeshItem& item, bool opaque) {
+void ScenePass::DrawMesh(const MeshItem& item, bool opaque, GLsizei count) {
     if (item.mesh->vao != boundVao_) {
         glBindVertexArray(item.mesh->vao);
         boundVao_ = item.mesh->vao;
         streamBound_ = false;
     }
-    BindTexture(item.texture);
-    if (item.object != boundObject_) {
-        const ObjectData& object = objects_[item.object];
-        glUniformMatrix4fv(mu_.model, 1, GL_FALSE, &object.model[0][0]);
-        glUniformMatrix3fv(mu_.normal, 1, GL_FALSE, &object.normal[0][0]);
-        boundObject_ = item.object;
+    // Point the instance attributes of this vertex array at the item's instances.
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    constexpr GLsizei stride = sizeof(ObjectData);
+    const std::size_t base = static_cast<std::size_t>(item.instance) * sizeof(ObjectData);
+    for (GLuint i = 0; i < 4; ++i) {
+        glVertexAttribPointer(MeshCache::kFirstInstanceAttribute + i, 4, GL_FLOAT, GL_FALSE, stride,
+                              ByteOffset(base + offsetof(ObjectData, model) + 16 * i));
     }
+    for (GLuint i = 0; i < 3; ++i) {
+        glVertexAttribPointer(MeshCache::kFirstInstanceAttribute + 4 + i, 3, GL_FLOAT, GL_FALSE,
+                              stride, ByteOffset(base + offsetof(ObjectData, normal) + 12 * i));
+    }
+    BindTexture(item.texture);
     const Vec4& st = item.textureTransform;
     glUniform4f(mu_.textureTransform, st.x, st.y, st.z, st.w);
     glUniform4f(mu_.color, item.color.r, item.color.g, item.color.b, item.color.a);
     glUniform3f(mu_.emission, item.emission.x, item.emission.y, item.emission.z);
     glUniform1i(mu_.lit, item.lit ? 1 : 0);
     glUniform1f(mu_.opaque, opaque ? 1.0f : 0.0f);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.indexCount), GL_UNSIGNED_INT,
-                   IndexOffset(item.firstIndex));
+    glDrawElementsInstanced(
+        GL_TRIANGLES, static_cast<GLsizei>(item.indexCount), GL_UNSIGNED_INT,
+        ByteOffset(static_cast<std::size_t>(item.firstIndex) * sizeof(std::uint32_t)), count);
     ++drawCalls_;
-    ++meshDraws_;
+    meshDraws_ += static_cast<std::uint32_t>(count);
+}
+
+void ScenePass::UploadInstances() {
+    instances_.clear();
+    const auto give = [this](MeshItem& item) {
+        item.instance = static_cast<std::uint32_t>(instances_.size());
+        instances_.push_back(objects_[item.object]);
+    };
+    for (const std::uint32_t i : opaque_) give(meshItems_[i]);
+    for (const std::uint32_t i : layers_) give(meshItems_[i]);
+    for (const BlendedItem& item : blended_) {
+        if (item.mesh) give(meshItems_[item.index]);
+    }
+    if (instances_.empty()) return;
+    const auto bytes = static_cast<GLsizeiptr>(instances_.size() * sizeof(ObjectData));
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    if (bytes > instanceCapacityBytes_) instanceCapacityBytes_ = bytes + bytes / 2;
+    glBufferData(GL_ARRAY_BUFFER, instanceCapacityBytes_, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances_.data());
+}
+
+void ScenePass::DrawOpaque() {
+    const auto sameDraw = [](const MeshItem& a, const MeshItem& b) {
+        return a.mesh == b.mesh && a.firstIndex == b.firstIndex && a.indexCount == b.indexCount &&
+               a.material == b.material && a.texture == b.texture;
+    };
+    for (std::size_t k = 0; k < opaque_.size();) {
+        const MeshItem& first = meshItems_[opaque_[k]];
+        std::size_t run = 1;
+        while (k + run < opaque_.size() && sameDraw(first, meshItems_[opaque_[k + run]])) ++run;
+        DrawMesh(first, true, static_cast<GLsizei>(run));
+        k += run;
+    }
 }
 
 void ScenePass::Draw(const StreamBuffer& stream) {
@@ -463,7 +508,6 @@ void ScenePass::Draw(const StreamBuffer& stream) {
     boundTexture_ = 0;
     boundVao_ = 0;
     streamBound_ = false;
-    boundObject_ = 0xFFFFFFFFu;
 
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
@@ -487,8 +531,9 @@ void ScenePass::Draw(const StreamBuffer& stream) {
     glUniform1i(su_.distanceField, 0);
     boundProgram_ = streamProgram_.Id();
 
+    UploadInstances();
     UseMeshProgram();
-    for (const std::uint32_t i : opaque_) DrawMesh(meshItems_[i], true);
+    DrawOpaque();
 
     const auto drawStream = [&](const StreamItem& item) {
         SetCulling(false);

@@ -36,7 +36,8 @@ struct GpuMesh;
 // textures the caches lack and appends the CPU-built geometry to the frame's stream; Draw
 // then draws, in this order:
 //   1. opaque draws (LitOpaque, and Unlit whose colour is opaque), sorted to save state
-//      changes, depth written; opaque lines;
+//      changes, runs of one mesh part with one material drawn as one instanced call,
+//      depth written; opaque lines;
 //   2. extra layers of opaque renderers (a material slot past the mesh's last part: a
 //      find's dirt), over their base in the order collected, blended by colour alpha
 //      times texture alpha, depth tested equal-or-nearer, not written;
@@ -77,7 +78,9 @@ private:
         const GpuMesh* mesh = nullptr;
         std::uint32_t firstIndex = 0;
         std::uint32_t indexCount = 0;
-        std::uint32_t object = 0;  // index into objects_
+        std::uint32_t object = 0;                    // index into objects_
+        std::uint32_t instance = 0;                  // index into instances_, given in Draw
+        const engine::Material* material = nullptr;  // identity for batching
         GLuint texture = 0;
         engine::Vec4 textureTransform{1.0f, 1.0f, 0.0f, 0.0f};  // scale, offset
         engine::Color color;
@@ -118,7 +121,11 @@ private:
     float ViewDepth(engine::Vec3 world) const;
     void AddBlended(int order, float depth, bool mesh, std::uint32_t index);
 
-    void DrawMesh(const MeshItem& item, bool opaque);
+    // Draws `count` instances of the item's part, the item's instance first.
+    void DrawMesh(const MeshItem& item, bool opaque, GLsizei count = 1);
+    // Draws the opaque queue, one instanced call per run of the same part and material.
+    void DrawOpaque();
+    void UploadInstances();
     void UseMeshProgram();
     void UseStreamProgram();
     void BindTexture(GLuint texture);
@@ -128,7 +135,7 @@ private:
     ShaderProgram meshProgram_;
     ShaderProgram streamProgram_;
     struct MeshUniforms {
-        GLint model = -1, normal = -1, viewProjection = -1, textureTransform = -1;
+        GLint viewProjection = -1, textureTransform = -1;
         GLint color = -1, emission = -1, ambient = -1, lightCount = -1;
         GLint lightDirection = -1, lightColor = -1, lit = -1, opaque = -1, texture = -1;
     } mu_;
@@ -136,6 +143,8 @@ private:
         GLint viewProjection = -1, texture = -1, distanceField = -1;
     } su_;
     GLuint particleTexture_ = 0;  // soft white disc
+    GLuint instanceBuffer_ = 0;   // per-instance matrices of the frame's mesh draws
+    GLsizeiptr instanceCapacityBytes_ = 0;
 
     View view_;
     engine::Color clearColor_ = engine::Color::Black();
@@ -144,7 +153,8 @@ private:
     std::vector<engine::Vec3> lightDirections_;
     std::vector<engine::Vec3> lightColors_;
 
-    std::vector<ObjectData> objects_;
+    std::vector<ObjectData> objects_;    // one per mesh renderer drawn
+    std::vector<ObjectData> instances_;  // one per mesh draw, in draw order
     std::vector<MeshItem> meshItems_;
     std::vector<StreamItem> streamItems_;
     std::vector<std::uint32_t> opaque_;       // mesh items, sorted for state changes
@@ -161,7 +171,6 @@ private:
     GLuint boundVao_ = 0;
     bool streamBound_ = false;
     bool culling_ = true;
-    std::uint32_t boundObject_ = 0xFFFFFFFFu;
     std::uint32_t drawCalls_ = 0;
     std::uint32_t meshDraws_ = 0;
 };

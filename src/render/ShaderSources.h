@@ -5,24 +5,25 @@ namespace render::shaders {
 // Up to this many directional lights are summed by the lit shader; more are ignored.
 inline constexpr int kMaxLights = 4;
 
-// Meshes: position, normal and texture coordinate per vertex (locations 0, 1, 2).
-// Lit: albedo (texture times "_Color") times (ambient + the sum of the lights' Lambert
-// terms), plus "_EmissionColor". uLit = 0 draws albedo alone (Unlit); uOpaque = 1 writes
+// Meshes: position, normal and texture coordinate per vertex (locations 0, 1, 2), and
+// per instance the model matrix (locations 3 to 6, one column each) and the normal
+// matrix (7 to 9). Lit: albedo (texture times "_Color") times (ambient + the sum of the lights'
+// Lambert terms), plus "_EmissionColor". uLit = 0 draws albedo alone (Unlit); uOpaque = 1 writes
 // alpha 1 (opaque queue), 0 keeps albedo alpha for blending.
 inline constexpr const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+layout(location = 3) in mat4 aModel;
+layout(location = 7) in mat3 aNormalMatrix;
 uniform mat4 uViewProjection;
 uniform vec4 uTextureTransform;  // xy scale, zw offset
 out vec3 vNormal;
 out vec2 vUv;
 invariant gl_Position;  // extra layers must land on exactly their base's depth
 void main() {
-    gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));
-    vNormal = uNormalMatrix * aNormal;
+    gl_Position = uViewProjection * (aModel * vec4(aPosition, 1.0));
+    vNormal = aNormalMatrix * aNormal;
     vUv = aUv * uTextureTransform.xy + uTextureTransform.zw;
 }
 )";

@@ -117,6 +117,28 @@ TEST_F(RendererTest, MeshIsUploadedOnceHoweverOftenAndByHowManyItIsDrawn) {
     EXPECT_EQ(renderer.Stats().meshDraws, 3u);
 }
 
+TEST_F(RendererTest, RenderersSharingMeshAndMaterialDrawInOneCallEachInItsPlace) {
+    OrthographicCamera();
+    const MeshPtr mesh = MeshBuilder::Quad(Vec2(0.3f));
+    const MaterialPtr red = Unlit(kRed);
+    const MaterialPtr blue = Unlit(kBlue);
+    // A 3 x 3 grid: red except the middle, with one odd quad in between to break the run.
+    for (int i = 0; i < 9; ++i) {
+        const Vec3 at{-0.6f + 0.6f * static_cast<float>(i % 3),
+                      -0.6f + 0.6f * static_cast<float>(i / 3), 0.0f};
+        Quad("Quad " + std::to_string(i), at, Vec2(0.3f), i == 4 ? blue : red).SetMesh(mesh);
+    }
+    Draw();
+    EXPECT_EQ(renderer.Stats().meshDraws, 9u);
+    EXPECT_EQ(renderer.Stats().drawCalls, 2u) << "one call per mesh and material";
+    for (int i = 0; i < 9; ++i) {
+        const Vec2 p = ScreenOf(
+            {-0.6f + 0.6f * static_cast<float>(i % 3), -0.6f + 0.6f * static_cast<float>(i / 3)});
+        EXPECT_EQ(At(p), i == 4 ? ToRgba(kBlue) : ToRgba(kRed)) << "quad " << i;
+    }
+    EXPECT_EQ(At(ScreenOf({-0.3f, -0.3f})), (Rgba{0, 0, 0, 255})) << "between the quads";
+}
+
 TEST_F(RendererTest, BrokenMeshIsReportedOnceByNameAndNotDrawn) {
     auto sink = std::make_unique<RecordingLogSink>();
     RecordingLogSink& log = *sink;
