@@ -44,10 +44,6 @@ struct Baked {
 
 }  // namespace
 
-std::span<const char* const> GlyphAtlas::FontSearchPaths() {
-    return kFontPaths;
-}
-
 std::string GlyphAtlas::FindDefaultFont(std::string& error) {
     std::error_code ec;
     for (const char* path : kFontPaths) {

@@ -32,10 +32,8 @@ public:
         engine::Vec2 uvBottomRight{0.0f};
     };
 
-    // Where DejaVu Sans is looked for, in order.
-    static std::span<const char* const> FontSearchPaths();
-    // The first of FontSearchPaths() that exists, or "" with `error` saying what is missing
-    // and which package brings it.
+    // The DejaVu Sans file of the usual font folders, or "" with `error` naming the paths
+    // looked at and the package that brings the font.
     static std::string FindDefaultFont(std::string& error);
 
     // Renders the atlas from the TrueType file at `fontPath`. Returns false with a

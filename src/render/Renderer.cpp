@@ -81,6 +81,7 @@ void Renderer::Render(engine::Engine& engine, int widthPixels, int heightPixels)
 
     glViewport(0, 0, widthPixels, heightPixels);
     glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_MULTISAMPLE);  // smooths edges where the framebuffer has samples
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     const engine::Color clear = s.scene.ClearColor();

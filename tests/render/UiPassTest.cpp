@@ -26,7 +26,7 @@ constexpr Rgba kWhite{255, 255, 255, 255};
 constexpr Rgba kRed{255, 0, 0, 255};
 constexpr Rgba kBlue{0, 0, 255, 255};
 
-class UiRenderTest : public RenderFixture {
+class UiPassTest : public RenderFixture {
 protected:
     void SetUp() override {
         RenderFixture::SetUp();
@@ -89,7 +89,7 @@ void PrintTo(const FillCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class FillPixelsTest : public UiRenderTest, public ::testing::WithParamInterface<FillCase> {};
+class FillPixelsTest : public UiPassTest, public ::testing::WithParamInterface<FillCase> {};
 
 TEST_P(FillPixelsTest, FilledImageIsCutByItsFill) {
     const FillCase& c = GetParam();
@@ -213,7 +213,7 @@ TexturePtr FramedTexture() {
     return texture;
 }
 
-TEST_F(UiRenderTest, SlicedImageKeepsItsBorderAtOneUnitPerTexel) {
+TEST_F(UiPassTest, SlicedImageKeepsItsBorderAtOneUnitPerTexel) {
     canvas->SetConstantScaleFactor(10.0f);  // a unit is 10 pixels
     Image& image = AddImage("Sliced", {5, 5}, {10, 10});
     image.SetTexture(FramedTexture());
@@ -230,7 +230,7 @@ TEST_F(UiRenderTest, SlicedImageKeepsItsBorderAtOneUnitPerTexel) {
     EXPECT_EQ(At(65, 100), kRed);
 }
 
-TEST_F(UiRenderTest, TiledImageRepeatsItsTextureAtOneUnitPerTexel) {
+TEST_F(UiPassTest, TiledImageRepeatsItsTextureAtOneUnitPerTexel) {
     canvas->SetConstantScaleFactor(10.0f);
     auto checker = std::make_shared<Texture2D>(2, 2, false, "Checker");
     checker->SetPixel(0, 0, {1, 0, 0, 1});
@@ -249,7 +249,7 @@ TEST_F(UiRenderTest, TiledImageRepeatsItsTextureAtOneUnitPerTexel) {
     EXPECT_EQ(At(55, 65), kBlue);
 }
 
-TEST_F(UiRenderTest, ImageColourTintsAndItsAlphaBlends) {
+TEST_F(UiPassTest, ImageColourTintsAndItsAlphaBlends) {
     AddImage("Under", {0, 0}, {200, 200}, Color::White());
     AddImage("Over", {50, 50}, {100, 100}, {1.0f, 0.0f, 0.0f, 0.5f});
     Image& hidden = AddImage("Hidden", {0, 0}, {40, 40}, {0, 0, 1, 1});
@@ -259,7 +259,7 @@ TEST_F(UiRenderTest, ImageColourTintsAndItsAlphaBlends) {
     EXPECT_EQ(At(20, 20), kWhite) << "a disabled image is not drawn";
 }
 
-TEST_F(UiRenderTest, ButtonIsDrawnThroughItsImage) {
+TEST_F(UiPassTest, ButtonIsDrawnThroughItsImage) {
     Image& image = AddImage("Button", {60, 60}, {80, 80}, {0, 0, 1, 1});
     image.GetNode().AddComponent<Button>();
     Draw();
@@ -267,7 +267,7 @@ TEST_F(UiRenderTest, ButtonIsDrawnThroughItsImage) {
 }
 
 // Text ink lies inside the label's rectangle, on the side its alignment asks for.
-TEST_F(UiRenderTest, TextPixelsAppearWhereTheLabelIsAligned) {
+TEST_F(UiPassTest, TextPixelsAppearWhereTheLabelIsAligned) {
     Text& label = AddText("Label", {10, 80}, {180, 40}, "HHHH");
     label.SetFontSize(30.0f);
     label.SetAlignment(HorizontalAlignment::Left, VerticalAlignment::Middle);
@@ -287,7 +287,7 @@ TEST_F(UiRenderTest, TextPixelsAppearWhereTheLabelIsAligned) {
     EXPECT_EQ(BrightPixels(0, 0, 200, 200), 0);
 }
 
-TEST_F(UiRenderTest, OverlayLineSitsInTheTopLeftCornerUntilCleared) {
+TEST_F(UiPassTest, OverlayLineSitsInTheTopLeftCornerUntilCleared) {
     renderer.SetOverlayText("16.7 ms");
     Draw();
     EXPECT_GT(BrightPixels(0, 150, 100, 200), 20);

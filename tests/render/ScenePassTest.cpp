@@ -22,9 +22,9 @@ bool Greenish(Rgba p) {
     return p.g > 150 && p.r < 60 && p.b < 60;
 }
 
-using SceneDrawersTest = RenderFixture;
+using ScenePassTest = RenderFixture;
 
-TEST_F(SceneDrawersTest, LineIsAStripOfItsWidthsFacingTheCamera) {
+TEST_F(ScenePassTest, LineIsAStripOfItsWidthsFacingTheCamera) {
     OrthographicCamera();
     Node& node = Scene().CreateNode("Line");
     auto& line = node.AddComponent<LineRenderer>();
@@ -48,7 +48,7 @@ TEST_F(SceneDrawersTest, LineIsAStripOfItsWidthsFacingTheCamera) {
     EXPECT_TRUE(Greenish(At(180, 103))) << At(180, 103);
 }
 
-TEST_F(SceneDrawersTest, LineRunningAwayFromTheCameraStillShowsItsWidth) {
+TEST_F(ScenePassTest, LineRunningAwayFromTheCameraStillShowsItsWidth) {
     // Seen along its own length a flat ribbon would vanish; a camera-facing strip does not.
     Node& eye = Scene().CreateNode("Camera");
     eye.GetTransform().SetLocalPosition({0.0f, 0.0f, -5.0f});
@@ -66,7 +66,7 @@ TEST_F(SceneDrawersTest, LineRunningAwayFromTheCameraStillShowsItsWidth) {
         << At(static_cast<int>(near.x), static_cast<int>(near.y));
 }
 
-TEST_F(SceneDrawersTest, LineInLocalSpaceMovesWithItsNode) {
+TEST_F(ScenePassTest, LineInLocalSpaceMovesWithItsNode) {
     OrthographicCamera();
     Node& node = Scene().CreateNode("Line");
     node.GetTransform().SetLocalPosition({0.0f, 0.5f, 0.0f});
@@ -81,7 +81,7 @@ TEST_F(SceneDrawersTest, LineInLocalSpaceMovesWithItsNode) {
     EXPECT_EQ(At(100, 100), kBlack);
 }
 
-TEST_F(SceneDrawersTest, ParticlesAreBillboardsFacingTheCamera) {
+TEST_F(ScenePassTest, ParticlesAreBillboardsFacingTheCamera) {
     // The camera looks at the particle from 60 degrees round: a quad fixed in the xy
     // plane would show at half its width, a billboard at its whole size.
     const Vec3 eye{-10.0f * 0.8660254f, 0.0f, -10.0f * 0.5f};
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SpriteOrderCase{"HigherOrderInFront", 2, -1, true}),
     [](const ::testing::TestParamInfo<SpriteOrderCase>& p) { return p.param.name; });
 
-TEST_F(SceneDrawersTest, SpriteShowsItsTextureTintedByItsColour) {
+TEST_F(ScenePassTest, SpriteShowsItsTextureTintedByItsColour) {
     OrthographicCamera();
     auto texture = std::make_shared<Texture2D>(2, 1, false, "Halves");
     texture->SetPixel(0, 0, Color::White());
