@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <random>
+#include <string>
 
 #include "engine/runtime/Engine.h"
 #include "engine/services/Analytics.h"
@@ -26,6 +27,17 @@ void InstallFileServices(engine::Engine& engine, const std::filesystem::path& da
     engine.SetSettings(std::make_unique<engine::FileSettingsStore>(dataDirectory, engine.Log()));
     engine.SetAnalytics(
         std::make_unique<engine::FileAnalytics>(dataDirectory, engine.GetTime(), engine.Log()));
+}
+
+std::unique_ptr<engine::Engine> CreateEngine(const AppOptions& options) {
+    const std::uint64_t seed = SeedFor(options);
+    auto engine = std::make_unique<engine::Engine>(seed);
+    if (!options.seed) {
+        const std::string text = std::to_string(seed);
+        engine->Log().Info("seed " + text + " (replay this run with --seed " + text + ")");
+    }
+    InstallFileServices(*engine, DataDirectoryFor(options));
+    return engine;
 }
 
 }  // namespace app

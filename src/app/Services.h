@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 
 #include "app/AppOptions.h"
 
@@ -24,5 +25,10 @@ std::uint64_t SeedFor(const AppOptions& options);
 // that cannot be made or written is reported on the engine's log and play goes on with
 // settings in memory only.
 void InstallFileServices(engine::Engine& engine, const std::filesystem::path& dataDirectory);
+
+// The engine of a run: seeded by SeedFor (a fresh seed is logged as information, with how
+// to replay it) and with the file services in DataDirectoryFor. Haptics stay off; the
+// windowed app sets them.
+std::unique_ptr<engine::Engine> CreateEngine(const AppOptions& options);
 
 }  // namespace app

@@ -86,5 +86,16 @@ TEST(Services, AnUnusableDataDirectoryIsReportedAndPlayGoesOn) {
     EXPECT_TRUE(lines.Contains("analytics"));
 }
 
+TEST(Services, TheRunsEngineIsSeededAndKeepsItsFilesInTheDataDirectory) {
+    AppOptions options;
+    options.seed = 7;
+    options.dataDirectory = FreshDirectory("engine");
+    const auto engine = CreateEngine(options);
+    EXPECT_EQ(engine->Rng().InitialSeed(), 7u);
+    engine->Settings().SetInt("Stage", 2);
+    EXPECT_TRUE(fs::exists(options.dataDirectory / "settings.json"));
+    EXPECT_TRUE(fs::exists(options.dataDirectory / "analytics.jsonl"));
+}
+
 }  // namespace
 }  // namespace app
