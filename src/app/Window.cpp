@@ -1,5 +1,8 @@
 #include "app/Window.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -23,6 +26,19 @@ void SetContextAttributes(int samples) {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+}
+
+// Marks every shared library loaded so far, the OpenGL driver among them, to stay loaded
+// until the process exits. SDL and the driver would otherwise unload the driver when the
+// context goes, taking with it the globals through which the driver still reaches its
+// allocations; a leak checker then reports all of those as leaked. The app quits right
+// after, so unloading saves nothing.
+int KeepLoaded(dl_phdr_info* info, std::size_t /*size*/, void* /*data*/) {
+    if (info->dlpi_name == nullptr || info->dlpi_name[0] == '\0') return 0;
+    if (void* handle = dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) {
+        dlclose(handle);
+    }
+    return 0;
 }
 
 }  // namespace
@@ -67,6 +83,7 @@ std::unique_ptr<Window> Window::Open(const WindowRequest& request, std::string& 
             SDL_DestroyWindow(window);
             continue;
         }
+        dl_iterate_phdr(KeepLoaded, nullptr);
         int granted = 0;
         if (samples > 0 && SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &granted) != 0) {
             granted = 0;
