@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "BenchContent.h"
 #include "engine/animation/AnimationEventReceiver.h"
 #include "engine/animation/AnimationSystem.h"
 #include "engine/animation/Animator.h"
@@ -30,6 +31,7 @@ std::atomic<long long> allocationCount{0};
 namespace {
 
 using namespace engine;
+using bench::MakeClip;
 
 constexpr int kAnimators = 20;
 constexpr float kFrame = 1.0f / 60.0f;
@@ -39,26 +41,6 @@ public:
     int heard = 0;
     void OnAnimationEvent(std::string_view /*name*/) override { ++heard; }
 };
-
-// A looping 1.2 s clip: six keys on each of four tracks, one event.
-AnimationClipPtr MakeClip(const std::string& name, std::uint32_t serial) {
-    auto clip = std::make_shared<AnimationClip>(name, 1.2f, true, serial);
-    std::vector<Vec3Key> positions;
-    std::vector<QuatKey> rotations;
-    std::vector<Vec3Key> scales;
-    for (int k = 0; k < 6; ++k) {
-        const float t = 0.24f * static_cast<float>(k);
-        positions.push_back({t, Vec3(0.1f * k, 0.5f * (k % 2), 0.0f)});
-        rotations.push_back({t, EulerToQuat({10.0f * k, 30.0f * k, 0.0f})});
-        scales.push_back({t, Vec3(1.0f + 0.05f * (k % 3))});
-    }
-    clip->AddPositionTrack("Arm", positions);
-    clip->AddRotationTrack("Arm/Hand", rotations);
-    clip->AddScaleTrack("Arm/Hand/Tool", scales);
-    clip->AddActiveTrack("Arm/Hand/Tool", {{0.0f, true}, {0.6f, false}, {0.9f, true}});
-    clip->AddEvent(0.5f, "Beat");
-    return clip;
-}
 
 void BuildAnimators(Engine& engine) {
     auto controller = std::make_shared<AnimatorController>("Bench");

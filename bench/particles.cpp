@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "BenchContent.h"
 #include "engine/particles/ParticleSimulation.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/runtime/Engine.h"
@@ -16,29 +17,10 @@
 namespace {
 
 using namespace engine;
+using bench::LoadSettings;
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kEffects = 10;
-
-ParticleSettings LoadSettings(SimulationSpace space) {
-    ParticleSettings s;
-    s.main.durationSeconds = 1.0f;
-    s.main.looping = true;
-    s.main.playOnAwake = true;
-    s.main.startLifetime = FloatRange::Between(1.99f, 2.0f);
-    s.main.startSpeed = FloatRange::Between(2.0f, 4.0f);
-    s.main.startSize = FloatRange::Between(0.05f, 0.15f);
-    s.main.startColor = ColorRange::Between(Color{1, 1, 1, 1}, Color{0.6f, 0.8f, 1, 1});
-    s.main.gravityModifier = 0.5f;
-    s.main.maxParticles = 200;
-    s.main.simulationSpace = space;
-    s.emission.rateOverTime = 101.0f;
-    s.emission.bursts = {{0.5f, 5}};
-    s.shape = {EmitterShape::Cone, 25.0f, 0.2f, {}};
-    s.colorOverLifetime = {true, Color{1, 1, 1, 1}, Color{1, 1, 1, 0}};
-    s.sizeOverLifetime = {true, 1.0f, 0.3f};
-    return s;
-}
 
 std::vector<Transform*> BuildEffects(Engine& engine, SimulationSpace space) {
     std::vector<Transform*> nodes;
