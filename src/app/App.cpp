@@ -121,7 +121,7 @@ int App::Run() {
     }
 }
 
-App::Outcome App::HandleEvents(const WindowMetrics& metrics) {
+App::Outcome App::HandleEvents(WindowMetrics metrics) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -142,6 +142,9 @@ App::Outcome App::HandleEvents(const WindowMetrics& metrics) {
                 }
                 break;
             case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    metrics = window_->Metrics();  // for the pointer events that follow
+                }
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
                     event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                     pointers_.ReleaseAll(released_);

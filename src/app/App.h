@@ -43,7 +43,7 @@ public:
 
 private:
     enum class Outcome { Continue, Quit };
-    Outcome HandleEvents(const WindowMetrics& metrics);
+    Outcome HandleEvents(WindowMetrics metrics);  // the window as the frame began
     void ToggleOverlay();
     int WriteScreenshot(int widthPixels, int heightPixels);
 
