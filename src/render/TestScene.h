@@ -12,4 +12,18 @@ namespace render {
 // to clicks.
 void BuildTestScene(engine::Scene& scene);
 
+// Names of the test scene's nodes that tests look for (Scene::FindNode).
+namespace test_scene {
+inline constexpr const char* kCamera = "Camera";
+inline constexpr const char* kRedCube = "Red Cube";            // MeshRenderer; Spinner
+inline constexpr const char* kChangingQuad = "Changing Quad";  // MeshRenderer; PatternTexture
+inline constexpr const char* kLine = "Wave Line";              // LineRenderer; WaveLine
+inline constexpr const char* kParticles = "Fountain";          // ParticleSystem
+inline constexpr const char* kFillBack = "Fill Back";          // Image behind the fill
+inline constexpr const char* kHalfFill = "Half Fill";          // Image, Filled Horizontal at 0.5
+inline constexpr const char* kTitle = "Title";                 // Text
+inline constexpr const char* kButton = "Button";               // Image, Button, ClickCounter
+inline constexpr const char* kButtonLabel = "Button Label";    // Text
+}  // namespace test_scene
+
 }  // namespace render

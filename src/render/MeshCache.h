@@ -1,0 +1,58 @@
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "engine/graphics/Mesh.h"
+
+namespace engine {
+class Log;
+}
+
+namespace render {
+
+// A mesh on the GPU: one vertex array with interleaved position, normal and texture
+// coordinate (locations 0, 1, 2) and its 32-bit index buffer.
+struct GpuMesh {
+    GLuint vao = 0;
+    GLuint vertexBuffer = 0;
+    GLuint indexBuffer = 0;
+    bool drawable = false;  // false: the mesh is empty or broken and draws nothing
+};
+
+// The GPU copies of the meshes the renderer has drawn, keyed by the shared mesh. A mesh is
+// uploaded the first time it is drawn and never again (meshes are immutable); a mesh
+// that has a problem (Mesh::FindProblem) is reported once, naming it, and not drawn. An
+// entry whose mesh has gone is released by Sweep. Current context needed for every call.
+class MeshCache {
+public:
+    MeshCache() = default;
+    MeshCache(const MeshCache&) = delete;
+    MeshCache& operator=(const MeshCache&) = delete;
+    ~MeshCache();
+
+    // The GPU mesh of `mesh`, uploaded now if it has not been seen; nullptr for a null
+    // mesh or one that cannot be drawn. Allocates only when a mesh is first seen.
+    const GpuMesh* Get(const engine::MeshPtr& mesh, engine::Log& log);
+    // Releases the GPU copies of meshes that no longer exist.
+    void Sweep();
+
+    std::uint64_t UploadCount() const { return uploads_; }
+    std::size_t Size() const { return entries_.size(); }
+
+private:
+    struct Entry {
+        std::weak_ptr<const engine::Mesh> owner;  // identifies the mesh; never locked
+        GpuMesh gpu;
+    };
+    void Upload(const engine::Mesh& mesh, Entry& entry, engine::Log& log);
+    static void Release(GpuMesh& gpu);
+
+    std::unordered_map<const engine::Mesh*, Entry> entries_;
+    std::uint64_t uploads_ = 0;
+};
+
+}  // namespace render

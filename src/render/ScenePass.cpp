@@ -1,0 +1,526 @@
+#include "render/ScenePass.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <span>
+
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/Light.h"
+#include "engine/graphics/LineRenderer.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/RenderSettings.h"
+#include "engine/graphics/SpriteRenderer.h"
+#include "engine/particles/ParticleSimulation.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/runtime/Engine.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transform.h"
+#include "render/MeshCache.h"
+#include "render/ShaderSources.h"
+#include "render/StreamBuffer.h"
+#include "render/TextureCache.h"
+
+namespace render {
+namespace {
+
+using engine::Color;
+using engine::Mat4;
+using engine::Material;
+using engine::ShadingKind;
+using engine::Vec2;
+using engine::Vec3;
+using engine::Vec4;
+namespace properties = engine::properties;
+
+constexpr int kParticleTextureSize = 64;
+
+// Blended materials: see-through kinds, and Unlit whose colour is not opaque.
+bool IsBlended(const Material& material) {
+    switch (material.Kind()) {
+        case ShadingKind::LitOpaque:
+            return false;
+        case ShadingKind::Unlit:
+            return material.GetColor(properties::kColor).a < 1.0f;
+        case ShadingKind::LitTransparent:
+        case ShadingKind::Water:
+            return true;
+    }
+    return false;
+}
+
+Color Multiply(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+const void* IndexOffset(std::uint32_t firstIndex) {
+    return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(firstIndex) *
+                                         sizeof(std::uint32_t));
+}
+
+// A soft white disc: alpha 1 in the middle falling smoothly to 0 at the rim.
+GLuint MakeParticleTexture() {
+    std::array<std::uint8_t, 4 * kParticleTextureSize * kParticleTextureSize> pixels{};
+    for (int y = 0; y < kParticleTextureSize; ++y) {
+        for (int x = 0; x < kParticleTextureSize; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f) / kParticleTextureSize * 2.0f - 1.0f;
+            const float dy = (static_cast<float>(y) + 0.5f) / kParticleTextureSize * 2.0f - 1.0f;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            const float edge = engine::Clamp01((1.0f - r) / 0.5f);
+            const float alpha = edge * edge * (3.0f - 2.0f * edge);
+            const std::size_t i = 4 * static_cast<std::size_t>(x + kParticleTextureSize * y);
+            pixels[i] = pixels[i + 1] = pixels[i + 2] = 255;
+            pixels[i + 3] = static_cast<std::uint8_t>(std::lround(alpha * 255.0f));
+        }
+    }
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kParticleTextureSize, kParticleTextureSize, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, pixels.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture;
+}
+
+}  // namespace
+
+ScenePass::~ScenePass() {
+    if (particleTexture_ != 0) glDeleteTextures(1, &particleTexture_);
+}
+
+bool ScenePass::Initialise(std::string& error) {
+    if (!meshProgram_.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error)) {
+        return false;
+    }
+    if (!streamProgram_.Build("stream", shaders::kStreamVertex, shaders::kStreamFragment, error)) {
+        return false;
+    }
+    const ShaderProgram& m = meshProgram_;
+    mu_.model = m.Uniform("uModel");
+    mu_.normal = m.Uniform("uNormalMatrix");
+    mu_.viewProjection = m.Uniform("uViewProjection");
+    mu_.textureTransform = m.Uniform("uTextureTransform");
+    mu_.color = m.Uniform("uColor");
+    mu_.emission = m.Uniform("uEmission");
+    mu_.ambient = m.Uniform("uAmbient");
+    mu_.lightCount = m.Uniform("uLightCount");
+    mu_.lightDirection = m.Uniform("uLightDirection");
+    mu_.lightColor = m.Uniform("uLightColor");
+    mu_.lit = m.Uniform("uLit");
+    mu_.opaque = m.Uniform("uOpaque");
+    mu_.texture = m.Uniform("uMainTexture");
+    su_.viewProjection = streamProgram_.Uniform("uViewProjection");
+    su_.texture = streamProgram_.Uniform("uTexture");
+    su_.distanceField = streamProgram_.Uniform("uDistanceField");
+    meshProgram_.Use();
+    glUniform1i(mu_.texture, 0);
+    streamProgram_.Use();
+    glUniform1i(su_.texture, 0);
+    glUseProgram(0);
+
+    particleTexture_ = MakeParticleTexture();
+    lightDirections_.assign(shaders::kMaxLights, Vec3(0.0f, 0.0f, 1.0f));
+    lightColors_.assign(shaders::kMaxLights, Vec3(0.0f));
+    return true;
+}
+
+float ScenePass::ViewDepth(Vec3 world) const {
+    return (view_.view * Vec4(world, 1.0f)).z;
+}
+
+void ScenePass::AddBlended(int order, float depth, bool mesh, std::uint32_t index) {
+    blended_.push_back({order, depth, sequence_++, mesh, index});
+}
+
+bool ScenePass::Collect(engine::Engine& engine, float aspect, MeshCache& meshes,
+                        TextureCache& textures, std::vector<StreamVertex>& stream) {
+    objects_.clear();
+    meshItems_.clear();
+    streamItems_.clear();
+    opaque_.clear();
+    opaqueLines_.clear();
+    layers_.clear();
+    blended_.clear();
+    sequence_ = 0;
+
+    engine::Scene& scene = engine.GetScene();
+    const engine::Camera* camera = engine::Camera::Main(scene);
+    if (camera == nullptr) {
+        clearColor_ = Color::Black();
+        return false;
+    }
+    clearColor_ = camera->ClearColor();
+    const engine::Transform& eye = camera->GetTransform();
+    view_.view = camera->ViewMatrix();
+    view_.viewProjection = camera->ProjectionMatrix(aspect) * view_.view;
+    view_.position = eye.Position();
+    view_.right = eye.Right();
+    view_.up = eye.Up();
+    view_.forward = eye.Forward();
+    view_.orthographic = camera->Orthographic();
+
+    CollectLights(engine);
+    scene.ForEach<engine::MeshRenderer>([&](engine::MeshRenderer& renderer) {
+        CollectMeshes(renderer, meshes, textures, engine.Log());
+    });
+    scene.ForEach<engine::LineRenderer>(
+        [&](engine::LineRenderer& line) { CollectLine(line, textures, stream); });
+    scene.ForEach<engine::SpriteRenderer>(
+        [&](engine::SpriteRenderer& sprite) { CollectSprite(sprite, textures, stream); });
+    if (const auto* particles = engine.FindSystem<engine::ParticleSimulation>()) {
+        for (const auto& ref : particles->Effects()) {
+            const engine::ParticleSystem* effect = ref.Get();
+            if (effect != nullptr && effect->IsActiveAndEnabled() && effect->ParticleCount() > 0) {
+                CollectParticles(*effect, stream);
+            }
+        }
+    }
+
+    // Opaque: fewer texture and mesh changes first, then near to far (less overdraw).
+    std::sort(opaque_.begin(), opaque_.end(), [this](std::uint32_t a, std::uint32_t b) {
+        const MeshItem& x = meshItems_[a];
+        const MeshItem& y = meshItems_[b];
+        if (x.texture != y.texture) return x.texture < y.texture;
+        if (x.mesh->vao != y.mesh->vao) return x.mesh->vao < y.mesh->vao;
+        if (x.depth != y.depth) return x.depth < y.depth;
+        return a < b;
+    });
+    std::sort(blended_.begin(), blended_.end(), [](const BlendedItem& a, const BlendedItem& b) {
+        if (a.order != b.order) return a.order < b.order;
+        if (a.depth != b.depth) return a.depth > b.depth;  // far first
+        return a.sequence < b.sequence;
+    });
+    return true;
+}
+
+void ScenePass::CollectLights(engine::Engine& engine) {
+    ambient_ = engine::RenderSettings::Ambient(engine.GetScene());
+    lightCount_ = 0;
+    engine.GetScene().ForEach<engine::Light>([this](engine::Light& light) {
+        if (lightCount_ >= shaders::kMaxLights) return;
+        const float intensity = light.Intensity();
+        if (!(intensity > 0.0f)) return;
+        const Color c = light.GetColor();
+        const auto i = static_cast<std::size_t>(lightCount_++);
+        lightDirections_[i] = light.Direction();
+        lightColors_[i] = Vec3(c.r, c.g, c.b) * intensity;
+    });
+}
+
+void ScenePass::CollectMeshes(engine::MeshRenderer& renderer, MeshCache& meshes,
+                              TextureCache& textures, engine::Log& log) {
+    const engine::MeshPtr& mesh = renderer.GetMesh();
+    const GpuMesh* gpu = meshes.Get(mesh, log);
+    if (gpu == nullptr) return;
+    const auto& materials = renderer.SharedMaterials();
+    if (materials.empty()) return;
+    const std::size_t parts = mesh->PartCount();
+    bool blendedBase = false;
+    for (std::size_t slot = 0; slot < std::min(parts, materials.size()); ++slot) {
+        if (materials[slot] && IsBlended(*materials[slot])) blendedBase = true;
+    }
+
+    ObjectData object;
+    object.model = renderer.GetTransform().LocalToWorldMatrix();
+    const glm::mat3 linear(object.model);
+    object.normal = std::abs(glm::determinant(linear)) > 1.0e-12f
+                        ? glm::transpose(glm::inverse(linear))
+                        : linear;
+    const auto objectIndex = static_cast<std::uint32_t>(objects_.size());
+    objects_.push_back(object);
+    const float depth = ViewDepth(Vec3(object.model * Vec4(mesh->bounds.Center(), 1.0f)));
+
+    renderer.ForEachDraw([&](const engine::MeshDraw& draw) {
+        const Material& material = *draw.material;
+        const engine::SubMesh part = mesh->Part(draw.part);
+        if (part.indexCount == 0) return;
+        MeshItem item;
+        item.mesh = gpu;
+        item.firstIndex = part.firstIndex;
+        item.indexCount = part.indexCount;
+        item.object = objectIndex;
+        item.texture = textures.Get(material.GetTexture(properties::kMainTex));
+        const Vec2 scale = material.GetTextureScale(properties::kMainTex);
+        const Vec2 offset = material.GetTextureOffset(properties::kMainTex);
+        item.textureTransform = {scale.x, scale.y, offset.x, offset.y};
+        item.color = material.GetColor(properties::kColor);
+        const Color emission = material.GetColor(properties::kEmissionColor);
+        item.emission = {emission.r, emission.g, emission.b};
+        item.lit = material.Kind() != ShadingKind::Unlit;
+        item.depth = depth;
+        const auto index = static_cast<std::uint32_t>(meshItems_.size());
+        meshItems_.push_back(item);
+        if (draw.materialSlot >= parts) {
+            if (blendedBase) {
+                AddBlended(0, depth, true, index);
+            } else {
+                layers_.push_back(index);
+            }
+        } else if (IsBlended(material)) {
+            AddBlended(0, depth, true, index);
+        } else {
+            opaque_.push_back(index);
+        }
+    });
+}
+
+void ScenePass::CollectLine(const engine::LineRenderer& line, TextureCache& textures,
+                            std::vector<StreamVertex>& stream) {
+    const int count = line.PositionCount();
+    if (count < 2) return;
+    Color color = line.GetColor();
+    GLuint texture = textures.White();
+    Vec2 scale{1.0f};
+    Vec2 offset{0.0f};
+    bool blended = color.a < 1.0f;
+    if (const engine::MaterialPtr& material = line.GetMaterial()) {
+        color = Multiply(color, material->GetColor(properties::kColor));
+        texture = textures.Get(material->GetTexture(properties::kMainTex));
+        scale = material->GetTextureScale(properties::kMainTex);
+        offset = material->GetTextureOffset(properties::kMainTex);
+        blended = blended || IsBlended(*material) || color.a < 1.0f;
+    }
+    if (color.a <= 0.0f) return;
+
+    linePoints_.clear();
+    float total = 0.0f;
+    for (int i = 0; i < count; ++i) {
+        linePoints_.push_back(line.WorldPosition(i));
+        if (i > 0)
+            total += glm::distance(linePoints_[static_cast<std::size_t>(i)],
+                                   linePoints_[static_cast<std::size_t>(i - 1)]);
+    }
+
+    const auto first = static_cast<GLint>(stream.size());
+    const auto n = static_cast<std::size_t>(count);
+    Vec3 side = view_.right;
+    StreamVertex previousLeft;
+    StreamVertex previousRight;
+    float along = 0.0f;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec3 p = linePoints_[i];
+        if (i > 0) along += glm::distance(p, linePoints_[i - 1]);
+        const float t =
+            total > 0.0f ? along / total : static_cast<float>(i) / static_cast<float>(n - 1);
+        const Vec3 tangent = linePoints_[std::min(i + 1, n - 1)] - linePoints_[i > 0 ? i - 1 : 0];
+        const Vec3 toCamera = view_.orthographic ? -view_.forward : view_.position - p;
+        const Vec3 across = glm::cross(tangent, toCamera);
+        const float length = glm::length(across);
+        if (length > 1.0e-9f) side = across / length;  // else keep the last good side
+        const float half = 0.5f * line.WidthAt(t);
+        const float u = t * scale.x + offset.x;
+        const StreamVertex left{p - side * half, {u, offset.y}, color};
+        const StreamVertex right{p + side * half, {u, scale.y + offset.y}, color};
+        if (i > 0) {
+            stream.push_back(previousLeft);
+            stream.push_back(previousRight);
+            stream.push_back(right);
+            stream.push_back(previousLeft);
+            stream.push_back(right);
+            stream.push_back(left);
+        }
+        previousLeft = left;
+        previousRight = right;
+    }
+    const auto index = static_cast<std::uint32_t>(streamItems_.size());
+    streamItems_.push_back({first, static_cast<GLsizei>(stream.size()) - first, texture});
+    if (blended) {
+        AddBlended(0, ViewDepth(linePoints_[n / 2]), false, index);
+    } else {
+        opaqueLines_.push_back(index);
+    }
+}
+
+void ScenePass::CollectSprite(const engine::SpriteRenderer& sprite, TextureCache& textures,
+                              std::vector<StreamVertex>& stream) {
+    const Vec2 size = sprite.Size();
+    const Color color = sprite.GetColor();
+    if (!(size.x > 0.0f) || !(size.y > 0.0f) || color.a <= 0.0f) return;
+    const Mat4& model = sprite.GetTransform().LocalToWorldMatrix();
+    const Vec2 h = size * 0.5f;
+    const auto corner = [&model](float x, float y) { return Vec3(model * Vec4(x, y, 0.0f, 1.0f)); };
+    const StreamVertex a{corner(-h.x, -h.y), {0.0f, 0.0f}, color};
+    const StreamVertex b{corner(h.x, -h.y), {1.0f, 0.0f}, color};
+    const StreamVertex c{corner(h.x, h.y), {1.0f, 1.0f}, color};
+    const StreamVertex d{corner(-h.x, h.y), {0.0f, 1.0f}, color};
+    const auto first = static_cast<GLint>(stream.size());
+    for (const StreamVertex& v : {a, b, c, a, c, d}) stream.push_back(v);
+    const auto index = static_cast<std::uint32_t>(streamItems_.size());
+    streamItems_.push_back({first, 6, textures.Get(sprite.GetTexture())});
+    AddBlended(sprite.SortingOrder(), ViewDepth(Vec3(model[3])), false, index);
+}
+
+void ScenePass::CollectParticles(const engine::ParticleSystem& effect,
+                                 std::vector<StreamVertex>& stream) {
+    const std::span<const engine::Particle> particles = effect.Particles();
+    particleOrder_.clear();
+    Vec3 centre{0.0f};
+    for (std::size_t i = 0; i < particles.size(); ++i) {
+        particleOrder_.emplace_back(ViewDepth(particles[i].position),
+                                    static_cast<std::uint32_t>(i));
+        centre += particles[i].position;
+    }
+    centre /= static_cast<float>(particles.size());
+    std::sort(
+        particleOrder_.begin(), particleOrder_.end(),
+        [](const std::pair<float, std::uint32_t>& a, const std::pair<float, std::uint32_t>& b) {
+            return a.first != b.first ? a.first > b.first : a.second < b.second;
+        });
+    const auto first = static_cast<GLint>(stream.size());
+    for (const auto& [depth, i] : particleOrder_) {
+        const engine::Particle& p = particles[i];
+        const float half = 0.5f * p.size;
+        if (!(half > 0.0f) || p.color.a <= 0.0f) continue;
+        const Vec3 r = view_.right * half;
+        const Vec3 u = view_.up * half;
+        const StreamVertex a{p.position - r - u, {0.0f, 0.0f}, p.color};
+        const StreamVertex b{p.position + r - u, {1.0f, 0.0f}, p.color};
+        const StreamVertex c{p.position + r + u, {1.0f, 1.0f}, p.color};
+        const StreamVertex d{p.position - r + u, {0.0f, 1.0f}, p.color};
+        for (const StreamVertex& v : {a, b, c, a, c, d}) stream.push_back(v);
+    }
+    const GLsizei count = static_cast<GLsizei>(stream.size()) - first;
+    if (count == 0) return;
+    const auto index = static_cast<std::uint32_t>(streamItems_.size());
+    streamItems_.push_back({first, count, particleTexture_});
+    AddBlended(0, ViewDepth(centre), false, index);
+}
+
+void ScenePass::BindTexture(GLuint texture) {
+    if (texture == boundTexture_) return;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    boundTexture_ = texture;
+}
+
+void ScenePass::BindStream(const StreamBuffer& stream) {
+    if (streamBound_) return;
+    stream.Bind();
+    streamBound_ = true;
+    boundVao_ = 0;
+}
+
+void ScenePass::SetCulling(bool on) {
+    if (on == culling_) return;
+    if (on) {
+        glEnable(GL_CULL_FACE);
+    } else {
+        glDisable(GL_CULL_FACE);
+    }
+    culling_ = on;
+}
+
+void ScenePass::UseMeshProgram() {
+    if (boundProgram_ == meshProgram_.Id()) return;
+    meshProgram_.Use();
+    boundProgram_ = meshProgram_.Id();
+}
+
+void ScenePass::UseStreamProgram() {
+    if (boundProgram_ == streamProgram_.Id()) return;
+    streamProgram_.Use();
+    boundProgram_ = streamProgram_.Id();
+}
+
+void ScenePass::DrawMesh(const MeshItem& item, bool opaque) {
+    if (item.mesh->vao != boundVao_) {
+        glBindVertexArray(item.mesh->vao);
+        boundVao_ = item.mesh->vao;
+        streamBound_ = false;
+    }
+    BindTexture(item.texture);
+    if (item.object != boundObject_) {
+        const ObjectData& object = objects_[item.object];
+        glUniformMatrix4fv(mu_.model, 1, GL_FALSE, &object.model[0][0]);
+        glUniformMatrix3fv(mu_.normal, 1, GL_FALSE, &object.normal[0][0]);
+        boundObject_ = item.object;
+    }
+    const Vec4& st = item.textureTransform;
+    glUniform4f(mu_.textureTransform, st.x, st.y, st.z, st.w);
+    glUniform4f(mu_.color, item.color.r, item.color.g, item.color.b, item.color.a);
+    glUniform3f(mu_.emission, item.emission.x, item.emission.y, item.emission.z);
+    glUniform1i(mu_.lit, item.lit ? 1 : 0);
+    glUniform1f(mu_.opaque, opaque ? 1.0f : 0.0f);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.indexCount), GL_UNSIGNED_INT,
+                   IndexOffset(item.firstIndex));
+    ++drawCalls_;
+    ++meshDraws_;
+}
+
+void ScenePass::Draw(const StreamBuffer& stream) {
+    drawCalls_ = 0;
+    meshDraws_ = 0;
+    boundTexture_ = 0;
+    boundVao_ = 0;
+    streamBound_ = false;
+    boundObject_ = 0xFFFFFFFFu;
+
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glFrontFace(GL_CCW);
+    glCullFace(GL_BACK);
+    glEnable(GL_CULL_FACE);
+    culling_ = true;
+
+    // Per-frame uniforms of both programs.
+    meshProgram_.Use();
+    glUniformMatrix4fv(mu_.viewProjection, 1, GL_FALSE, &view_.viewProjection[0][0]);
+    glUniform3f(mu_.ambient, ambient_.r, ambient_.g, ambient_.b);
+    glUniform1i(mu_.lightCount, lightCount_);
+    glUniform3fv(mu_.lightDirection, shaders::kMaxLights, &lightDirections_[0].x);
+    glUniform3fv(mu_.lightColor, shaders::kMaxLights, &lightColors_[0].x);
+    streamProgram_.Use();
+    glUniformMatrix4fv(su_.viewProjection, 1, GL_FALSE, &view_.viewProjection[0][0]);
+    glUniform1i(su_.distanceField, 0);
+    boundProgram_ = streamProgram_.Id();
+
+    UseMeshProgram();
+    for (const std::uint32_t i : opaque_) DrawMesh(meshItems_[i], true);
+
+    const auto drawStream = [&](const StreamItem& item) {
+        SetCulling(false);
+        UseStreamProgram();
+        BindStream(stream);
+        BindTexture(item.texture);
+        stream.Draw(item.first, item.count);
+        ++drawCalls_;
+    };
+    for (const std::uint32_t i : opaqueLines_) drawStream(streamItems_[i]);
+
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_LEQUAL);  // layers lie exactly on their base
+    for (const std::uint32_t i : layers_) {
+        SetCulling(true);
+        UseMeshProgram();
+        DrawMesh(meshItems_[i], false);
+    }
+    for (const BlendedItem& item : blended_) {
+        if (item.mesh) {
+            SetCulling(true);
+            UseMeshProgram();
+            DrawMesh(meshItems_[item.index], false);
+        } else {
+            drawStream(streamItems_[item.index]);
+        }
+    }
+
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
+
+}  // namespace render

@@ -1,0 +1,285 @@
+// The renderer's contract with a real OpenGL context: what it draws, what it uploads and
+// when it draws nothing.
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/graphics/Light.h"
+#include "engine/graphics/RenderSettings.h"
+#include "engine/graphics/Texture2D.h"
+#include "engine/services/Log.h"
+#include "render/RenderFixture.h"
+#include "render/ShaderProgram.h"
+
+namespace render::test {
+namespace {
+
+using namespace engine;
+
+// A texture of two texels side by side, left and right, drawn without filtering.
+TexturePtr TwoTexels(Color left, Color right) {
+    auto texture = std::make_shared<Texture2D>(2, 1, false, "Two Texels");
+    texture->SetPixel(0, 0, left);
+    texture->SetPixel(1, 0, right);
+    texture->SetFilter(TextureFilter::Point);
+    texture->Apply(false);
+    return texture;
+}
+
+constexpr Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
+constexpr Color kGreen{0.0f, 1.0f, 0.0f, 1.0f};
+constexpr Color kBlue{0.0f, 0.0f, 1.0f, 1.0f};
+
+using RendererTest = RenderFixture;
+
+TEST_F(RendererTest, ZeroOrNegativeSizeDrawsNothingAndLeavesTheFramebufferAlone) {
+    OrthographicCamera(kGreen);
+    Quad("Quad", Vec3(0.0f), Vec2(2.0f), Unlit(kRed));
+    glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    for (const auto& [w, h] : {std::pair{0, Height()}, {Width(), 0}, {0, 0}, {-5, 10}}) {
+        renderer.Render(engine, w, h);
+        std::vector<std::uint8_t> none;
+        renderer.ReadPixels(w, h, none);
+        EXPECT_TRUE(none.empty()) << w << " x " << h;
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(renderer.Stats().frames, 0u);
+    renderer.ReadPixels(Width(), Height(), pixels);
+    EXPECT_EQ(At(5, 5), (Rgba{255, 0, 255, 255}));
+    EXPECT_EQ(At(100, 100), (Rgba{255, 0, 255, 255}));
+}
+
+TEST(RendererWithoutContextTest, RenderBeforeInitialiseDrawsNothing) {
+    Renderer renderer;  // no context needed: nothing is called on the GPU
+    Engine engine;
+    EXPECT_FALSE(renderer.Initialised());
+    renderer.Render(engine, 100, 100);
+    EXPECT_EQ(renderer.Stats().frames, 0u);
+}
+
+TEST_F(RendererTest, ClearsToTheCameraColourAndWithoutCameraToBlack) {
+    Camera& camera = OrthographicCamera({0.2f, 0.4f, 0.6f, 1.0f});
+    Draw();
+    EXPECT_TRUE(Near(At(10, 10), ToRgba({0.2f, 0.4f, 0.6f, 1.0f}))) << At(10, 10);
+    camera.SetEnabled(false);
+    Draw();
+    EXPECT_EQ(At(10, 10), (Rgba{0, 0, 0, 255}));
+}
+
+TEST_F(RendererTest, TextureIsUploadedOnlyWhenItsVersionChanges) {
+    OrthographicCamera();
+    const TexturePtr texture = TwoTexels(kRed, kBlue);
+    // Two materials on two renderers share the texture: one upload serves both.
+    Quad("Left", {-0.5f, 0.0f, 0.0f}, {1.0f, 2.0f}, Unlit(Color::White(), texture));
+    Quad("Right", {0.5f, 0.0f, 0.0f}, {1.0f, 2.0f}, Unlit(Color::White(), texture));
+
+    Draw();
+    EXPECT_EQ(renderer.Stats().textureUploads, 1u);
+    Draw();
+    Draw();
+    EXPECT_EQ(renderer.Stats().textureUploads, 1u) << "an unchanged texture is not sent again";
+
+    texture->SetPixel(0, 0, kGreen);  // the readable form only: nothing to upload yet
+    Draw();
+    EXPECT_EQ(renderer.Stats().textureUploads, 1u);
+    EXPECT_TRUE(Near(At(ScreenOf({-0.75f, 0.0f})), ToRgba(kRed)));
+
+    texture->Apply(false);
+    Draw();
+    EXPECT_EQ(renderer.Stats().textureUploads, 2u);
+    EXPECT_TRUE(Near(At(ScreenOf({-0.75f, 0.0f})), ToRgba(kGreen))) << "the new texels show";
+    Draw();
+    EXPECT_EQ(renderer.Stats().textureUploads, 2u);
+}
+
+TEST_F(RendererTest, MeshIsUploadedOnceHoweverOftenAndByHowManyItIsDrawn) {
+    OrthographicCamera();
+    const MeshPtr mesh = MeshBuilder::Quad(Vec2(0.5f));
+    for (int i = 0; i < 3; ++i) {
+        Quad("Quad " + std::to_string(i), {-0.6f + 0.6f * i, 0.0f, 0.0f}, Vec2(0.5f), Unlit(kRed))
+            .SetMesh(mesh);
+    }
+    for (int i = 0; i < 5; ++i) StepAndDraw();
+    EXPECT_EQ(renderer.Stats().meshUploads, 1u);
+    EXPECT_EQ(renderer.Stats().meshDraws, 3u);
+}
+
+TEST_F(RendererTest, BrokenMeshIsReportedOnceByNameAndNotDrawn) {
+    auto sink = std::make_unique<RecordingLogSink>();
+    RecordingLogSink& log = *sink;
+    engine.Log().SetSink(std::move(sink));
+    OrthographicCamera();
+    auto broken = std::make_shared<Mesh>(*MeshBuilder::Quad(Vec2(2.0f)));
+    broken->name = "Cracked Plate";
+    broken->indices[0] = 99;  // past the last vertex
+    Quad("Broken", Vec3(0.0f), Vec2(2.0f), Unlit(kRed)).SetMesh(broken);
+
+    for (int i = 0; i < 3; ++i) Draw();
+    int reports = 0;
+    for (const auto& line : log.Lines()) {
+        if (line.text.find("Cracked Plate") != std::string::npos) ++reports;
+    }
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(At(100, 100), (Rgba{0, 0, 0, 255}));
+}
+
+// The texture is sampled at uv * scale + offset: the two texels of a red | blue texture
+// move across a quad that fills the view.
+struct TextureTransformCase {
+    const char* name;
+    Vec2 offset;
+    Vec2 scale;
+    Color expected[4];  // at x = 1/8, 3/8, 5/8 and 7/8 of the width
+};
+
+class TextureTransformTest : public RenderFixture,
+                             public ::testing::WithParamInterface<TextureTransformCase> {};
+
+TEST_P(TextureTransformTest, SamplesAtUvTimesScalePlusOffset) {
+    const TextureTransformCase& c = GetParam();
+    OrthographicCamera();
+    MaterialPtr material = Unlit(Color::White(), TwoTexels(kRed, kBlue));
+    material->SetTextureOffset(properties::kMainTex, c.offset);
+    material->SetTextureScale(properties::kMainTex, c.scale);
+    Quad("Quad", Vec3(0.0f), Vec2(2.0f), material);
+    Draw();
+    for (int i = 0; i < 4; ++i) {
+        const int x = Width() * (2 * i + 1) / 8;
+        EXPECT_TRUE(Near(At(x, 100), ToRgba(c.expected[i])))
+            << c.name << " at x " << x << ": " << At(x, 100);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextureTransformTest,
+    ::testing::Values(
+        TextureTransformCase{"plain", {0.0f, 0.0f}, {1.0f, 1.0f}, {kRed, kRed, kBlue, kBlue}},
+        TextureTransformCase{"half offset", {0.5f, 0.0f}, {1.0f, 1.0f}, {kBlue, kBlue, kRed, kRed}},
+        TextureTransformCase{"doubled", {0.0f, 0.0f}, {2.0f, 1.0f}, {kRed, kBlue, kRed, kBlue}},
+        TextureTransformCase{
+            "doubled, offset", {0.25f, 0.0f}, {2.0f, 1.0f}, {kBlue, kRed, kBlue, kRed}}));
+
+// Lit colour = albedo x (ambient + light colour x max(0, n . -direction)) + emission.
+struct LightingCase {
+    const char* name;
+    Vec3 lightTravels;  // direction the light travels; the quad faces -z
+    float intensity;
+    Color emission;
+    Color expected;
+};
+
+class LightingTest : public RenderFixture, public ::testing::WithParamInterface<LightingCase> {};
+
+TEST_P(LightingTest, LitColourIsAlbedoTimesLightPlusEmission) {
+    const LightingCase& c = GetParam();
+    OrthographicCamera();
+    Scene()
+        .CreateNode("Settings")
+        .AddComponent<RenderSettings>()
+        .SetAmbientColor({0.2f, 0.2f, 0.2f, 1.0f});
+    Node& sun = Scene().CreateNode("Sun");
+    sun.GetTransform().SetLocalRotation(LookRotation(c.lightTravels));
+    Light& light = sun.AddComponent<Light>();
+    light.SetColor(Color::White());
+    light.SetIntensity(c.intensity);
+    auto material = std::make_shared<Material>("Lit", ShadingKind::LitOpaque);
+    material->SetColor(properties::kColor, {0.5f, 0.5f, 0.5f, 1.0f});
+    material->SetColor(properties::kEmissionColor, c.emission);
+    Quad("Quad", Vec3(0.0f), Vec2(2.0f), material);
+    Draw();
+    EXPECT_TRUE(Near(At(100, 100), ToRgba(c.expected))) << c.name << ": " << At(100, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LightingTest,
+    ::testing::Values(
+        // Head on: 0.5 x (0.2 + 1).
+        LightingCase{"head on", {0.0f, 0.0f, 1.0f}, 1.0f, Color::Black(), {0.6f, 0.6f, 0.6f, 1.0f}},
+        // At 60 degrees: 0.5 x (0.2 + 0.5).
+        LightingCase{"slanting",
+                     {0.0f, -0.8660254f, 0.5f},
+                     1.0f,
+                     Color::Black(),
+                     {0.35f, 0.35f, 0.35f, 1.0f}},
+        // From behind: ambient alone.
+        LightingCase{
+            "from behind", {0.0f, 0.0f, -1.0f}, 1.0f, Color::Black(), {0.1f, 0.1f, 0.1f, 1.0f}},
+        LightingCase{
+            "switched off", {0.0f, 0.0f, 1.0f}, 0.0f, Color::Black(), {0.1f, 0.1f, 0.1f, 1.0f}},
+        LightingCase{"glowing",
+                     {0.0f, 0.0f, 1.0f},
+                     1.0f,
+                     {0.3f, 0.0f, 0.1f, 1.0f},
+                     {0.9f, 0.6f, 0.7f, 1.0f}}));
+
+// Two see-through quads overlap; whichever was made first, the near one is blended last.
+class TransparentOrderTest : public RenderFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TransparentOrderTest, BlendedDrawsGoBackToFront) {
+    const bool nearFirst = GetParam();
+    OrthographicCamera();
+    const auto glass = [](Color c) {
+        auto material = std::make_shared<Material>("Glass", ShadingKind::LitTransparent);
+        material->SetColor(properties::kColor, c);
+        return material;
+    };
+    // Unlit look through lighting: full white ambient and no light.
+    Scene().CreateNode("Settings").AddComponent<RenderSettings>().SetAmbientColor(Color::White());
+    const auto nearQuad = [&] {
+        Quad("Near", {0.0f, 0.0f, -1.0f}, Vec2(1.0f), glass({0, 1, 0, 0.6f}));
+    };
+    const auto farQuad = [&] {
+        Quad("Far", {0.0f, 0.0f, 1.0f}, Vec2(1.0f), glass({1, 0, 0, 0.6f}));
+    };
+    if (nearFirst) {
+        nearQuad();
+        farQuad();
+    } else {
+        farQuad();
+        nearQuad();
+    }
+    Draw();
+    // Far red at 0.6 over black, then near green at 0.6 over that.
+    EXPECT_TRUE(Near(At(100, 100), ToRgba({0.6f * 0.4f, 0.6f, 0.0f, 1.0f}))) << At(100, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(CreationOrders, TransparentOrderTest, ::testing::Bool());
+
+// A second material over the first draws the whole mesh again, blended by colour alpha
+// times texture alpha: how a find shows its dirt.
+TEST_F(RendererTest, ExtraMaterialLayerBlendsOverTheBaseByAlpha) {
+    OrthographicCamera();
+    auto dirt = Unlit(Color::White(), TwoTexels({0.4f, 0.3f, 0.2f, 1.0f}, Color::Clear()));
+    dirt->SetKind(ShadingKind::LitOpaque);  // the kind of the dirt layer does not make it opaque
+    Scene().CreateNode("Settings").AddComponent<RenderSettings>().SetAmbientColor(Color::White());
+    MeshRenderer& find = Quad("Find", Vec3(0.0f), Vec2(2.0f), Unlit(kRed));
+    find.SetSharedMaterials({find.SharedMaterial(), dirt});
+
+    Draw();
+    EXPECT_TRUE(Near(At(50, 100), ToRgba({0.4f, 0.3f, 0.2f, 1.0f}))) << "dirt: " << At(50, 100);
+    EXPECT_TRUE(Near(At(150, 100), ToRgba(kRed))) << "clean: " << At(150, 100);
+
+    // A dirt colour of alpha 0 shows no dirt anywhere (a find that skips washing).
+    find.Materials()[1]->SetColor(properties::kColor, Color::Clear());
+    Draw();
+    EXPECT_TRUE(Near(At(50, 100), ToRgba(kRed))) << At(50, 100);
+}
+
+TEST_F(RendererTest, ShaderThatDoesNotCompileIsReportedWithTheDriversLog) {
+    ShaderProgram program;
+    std::string error;
+    EXPECT_FALSE(program.Build("broken", "#version 330 core\nvoid main() { gl_Position = oops; }\n",
+                               "#version 330 core\nout vec4 c;\nvoid main() { c = vec4(1); }\n",
+                               error));
+    EXPECT_FALSE(program.Valid());
+    EXPECT_NE(error.find("'broken'"), std::string::npos) << error;
+    EXPECT_NE(error.find("vertex shader does not compile"), std::string::npos) << error;
+    EXPECT_NE(error.find("oops"), std::string::npos)
+        << "the driver's log names the fault: " << error;
+}
+
+}  // namespace
+}  // namespace render::test
