@@ -44,7 +44,8 @@ App::App(const AppOptions& options) : options_(options) {
 App::~App() = default;
 
 int App::Run() {
-    sdl_ = std::make_unique<SdlSession>();
+    // A screenshot needs no one to see the window; SDL's offscreen driver will do.
+    sdl_ = std::make_unique<SdlSession>(!options_.TakesScreenshot());
     if (!sdl_->VideoReady()) {
         Fail("cannot open a display (" + sdl_->VideoError() +
              "); run 'seafinds --headless' to play without a window");
@@ -60,7 +61,7 @@ int App::Run() {
     std::string error;
     window_ = Window::Open(request, error);
     if (!window_) {
-        Fail(error);
+        Fail(error + "; run 'seafinds --headless' to play without a window");
         return 1;
     }
 

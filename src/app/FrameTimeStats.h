@@ -16,8 +16,9 @@ public:
     // the time on a steady clock. True when the text was just renewed.
     bool Add(double frameSeconds, double stepSeconds, double drawSeconds, double nowSeconds);
 
-    // "16.7 ms (60 fps), worst 18.2 ms | step 0.4 ms, draw 5.1 ms"; empty until the first
-    // half second is over.
+    // "16.7 ms, 60 fps, worst 18.2, step 0.4, draw 5.1" (times in milliseconds: the mean
+    // frame, the worst frame, the mean step and draw); empty until the first half second
+    // is over.
     std::string_view Text() const { return {text_.data(), length_}; }
 
 private:

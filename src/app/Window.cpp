@@ -89,6 +89,8 @@ std::unique_ptr<Window> Window::Open(const WindowRequest& request, std::string& 
             granted = 0;
         }
         std::unique_ptr<Window> result(new Window(window, context, granted));
+        result->windowedWidth_ = width;
+        result->windowedHeight_ = height;
         if (request.vsync && SDL_GL_SetSwapInterval(1) == 0) {
             result->swapInterval_ = 1;
         } else {
@@ -122,8 +124,14 @@ bool Window::Minimised() const {
 }
 
 void Window::ToggleFullscreen() {
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) == 0) {
+        SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    SDL_SetWindowFullscreen(window_, 0);
+    // Without a window manager to restore it, SDL would keep the full-screen size.
+    SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
 }
 
 void Window::Swap() {

@@ -39,6 +39,7 @@ public:
 
     WindowMetrics Metrics() const;
     bool Minimised() const;
+    // Desktop full screen, or back to the window's size before it (or its opening size).
     void ToggleFullscreen();
     void Swap();
 
@@ -54,6 +55,8 @@ private:
     SDL_GLContext context_;
     int samples_ = 0;
     int swapInterval_ = 0;
+    int windowedWidth_ = 0;  // window coordinates, restored when leaving full screen
+    int windowedHeight_ = 0;
 };
 
 }  // namespace app

@@ -24,8 +24,7 @@ TEST(FrameTimeStats, ReportsAveragesAndTheWorstFrameEveryHalfSecond) {
         }
     }
     EXPECT_EQ(frames, 26);  // 23 frames of 1/64 s and 3 of 3/64 s: half a second
-    EXPECT_EQ(std::string(stats.Text()),
-              "19.2 ms (52 fps), worst 46.9 ms | step 2.0 ms, draw 6.0 ms");
+    EXPECT_EQ(std::string(stats.Text()), "19.2 ms, 52 fps, worst 46.9, step 2.0, draw 6.0");
 
     // The next half second starts afresh.
     frames = 0;
@@ -36,8 +35,7 @@ TEST(FrameTimeStats, ReportsAveragesAndTheWorstFrameEveryHalfSecond) {
         renewed = stats.Add(1.0 / 16.0, 0.001, 0.001, now);
     }
     EXPECT_EQ(frames, 8);
-    EXPECT_EQ(std::string(stats.Text()),
-              "62.5 ms (16 fps), worst 62.5 ms | step 1.0 ms, draw 1.0 ms");
+    EXPECT_EQ(std::string(stats.Text()), "62.5 ms, 16 fps, worst 62.5, step 1.0, draw 1.0");
 }
 
 }  // namespace

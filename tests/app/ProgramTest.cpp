@@ -1,7 +1,5 @@
 // Runs the built game program itself: exit codes, what it prints, the headless loop and
-// the screenshot. Built only when the program is.
-#ifdef SEAFINDS_PROGRAM
-
+// the screenshot.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
@@ -54,8 +52,9 @@ fs::path Scratch(const std::string& name) {
 
 // Runs the program with `arguments` under `environment` (shell assignments and `-u NAME`
 // for env(1)), in the scratch directory `dir`.
-Outcome Run(const fs::path& dir, const std::vector<std::string>& arguments,
-            const std::string& environment = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy") {
+Outcome RunGame(
+    const fs::path& dir, const std::vector<std::string>& arguments,
+    const std::string& environment = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy") {
     std::string command =
         "cd " + Quoted(dir.string()) + " && env " + environment + " " + Quoted(SEAFINDS_PROGRAM);
     for (const auto& a : arguments) command += " " + Quoted(a);
@@ -75,7 +74,7 @@ int Lines(const std::string& text) {
 TEST(Program, HeadlessRunsItsFramesAndExitsZero) {
     const fs::path dir = Scratch("headless");
     const Outcome run =
-        Run(dir, {"--headless", "--frames", "180", "--seed", "3", "--data-dir", "data"});
+        RunGame(dir, {"--headless", "--frames", "180", "--seed", "3", "--data-dir", "data"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(fs::exists(dir / "data" / "analytics.jsonl"));
@@ -83,46 +82,52 @@ TEST(Program, HeadlessRunsItsFramesAndExitsZero) {
 
 TEST(Program, BadCommandLinesExitTwo) {
     const fs::path dir = Scratch("usage");
-    const Outcome unknown = Run(dir, {"--headless", "--no-such-flag"});
+    const Outcome unknown = RunGame(dir, {"--headless", "--no-such-flag"});
     EXPECT_EQ(unknown.exitCode, 2);
     EXPECT_THAT(unknown.err, HasSubstr("--no-such-flag"));
     EXPECT_THAT(unknown.err, HasSubstr("Usage:"));
 
-    const Outcome negative = Run(dir, {"--headless", "--frames", "-3"});
+    const Outcome negative = RunGame(dir, {"--headless", "--frames", "-3"});
     EXPECT_EQ(negative.exitCode, 2);
     EXPECT_THAT(negative.err, HasSubstr("--frames must be from 1"));
 
-    const Outcome size = Run(dir, {"--width", "0"});
+    const Outcome size = RunGame(dir, {"--width", "0"});
     EXPECT_EQ(size.exitCode, 2);
     EXPECT_THAT(size.err, HasSubstr("--width"));
 }
 
 TEST(Program, VersionAndHelpExitZero) {
     const fs::path dir = Scratch("version");
-    const Outcome version = Run(dir, {"--version"});
+    const Outcome version = RunGame(dir, {"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_THAT(version.out, ::testing::StartsWith("seafinds "));
-    const Outcome help = Run(dir, {"--help"});
+    const Outcome help = RunGame(dir, {"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_THAT(help.out, HasSubstr("--screenshot-frame"));
 }
 
 TEST(Program, WithoutADisplayItSaysSoInOneLineAndSuggestsHeadless) {
     const fs::path dir = Scratch("nodisplay");
-    const Outcome run =
-        Run(dir, {"--data-dir", "data"}, "-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11");
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(Lines(run.err), 1) << run.err;
-    EXPECT_THAT(run.err, HasSubstr("display"));
-    EXPECT_THAT(run.err, HasSubstr("--headless"));
-    // Nothing was set up for a game that never started.
-    EXPECT_FALSE(fs::exists(dir / "data"));
+    // SDL's X11 driver named and no X server; then no driver named at all, where SDL would
+    // fall back to its invisible offscreen driver and the game would run unseen.
+    for (const char* environment :
+         {"-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11",
+          "-u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER"}) {
+        const Outcome run = RunGame(dir, {"--data-dir", "data"}, environment);
+        EXPECT_EQ(run.exitCode, 1) << environment;
+        EXPECT_EQ(Lines(run.err), 1) << environment << ": " << run.err;
+        EXPECT_THAT(run.err, HasSubstr("display")) << environment;
+        EXPECT_THAT(run.err, HasSubstr("--headless")) << environment;
+        EXPECT_EQ(run.out, "");
+        // Nothing was set up for a game that never started.
+        EXPECT_FALSE(fs::exists(dir / "data")) << environment;
+    }
 }
 
 TEST(Program, AWindowedRunStopsAfterItsFrames) {
     const fs::path dir = Scratch("frames");
-    const Outcome run = Run(dir, {"--frames", "5", "--width", "200", "--height", "300",
-                                  "--data-dir", "data", "--seed", "1"});
+    const Outcome run = RunGame(dir, {"--frames", "5", "--width", "200", "--height", "300",
+                                      "--data-dir", "data", "--seed", "1"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
 }
 
@@ -132,8 +137,9 @@ struct FreeImage {
 
 TEST(Program, TheScreenshotDecodesToTheWindowSize) {
     const fs::path dir = Scratch("screenshot");
-    const Outcome run = Run(dir, {"--screenshot", "shot.png", "--screenshot-frame", "3", "--width",
-                                  "240", "--height", "320", "--data-dir", "data", "--seed", "1"});
+    const Outcome run =
+        RunGame(dir, {"--screenshot", "shot.png", "--screenshot-frame", "3", "--width", "240",
+                      "--height", "320", "--data-dir", "data", "--seed", "1"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     int width = 0;
     int height = 0;
@@ -154,13 +160,11 @@ TEST(Program, TheScreenshotDecodesToTheWindowSize) {
     EXPECT_GT(colours.size(), 20u);
     EXPECT_TRUE(opaque);
 
-    const Outcome unwritable = Run(dir, {"--screenshot", "missing/shot.png", "--width", "64",
-                                         "--height", "64", "--data-dir", "data"});
+    const Outcome unwritable = RunGame(dir, {"--screenshot", "missing/shot.png", "--width", "64",
+                                             "--height", "64", "--data-dir", "data"});
     EXPECT_EQ(unwritable.exitCode, 1);
     EXPECT_THAT(unwritable.err, HasSubstr("missing/shot.png"));
 }
 
 }  // namespace
 }  // namespace app
-
-#endif  // SEAFINDS_PROGRAM

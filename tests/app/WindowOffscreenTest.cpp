@@ -12,7 +12,7 @@ namespace {
 // Opens the real window with SDL's offscreen driver, which needs no display server.
 TEST(WindowOffscreen, OpensTheAskedSizeWithAnOpenGl33CoreContext) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    SdlSession sdl;
+    SdlSession sdl(false);
     if (!sdl.VideoReady()) GTEST_SKIP() << "SDL's offscreen video driver: " << sdl.VideoError();
 
     WindowRequest request;
