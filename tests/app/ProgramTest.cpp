@@ -160,6 +160,14 @@ TEST(Program, TheScreenshotDecodesToTheWindowSize) {
     EXPECT_GT(colours.size(), 20u);
     EXPECT_TRUE(opaque);
 
+    // The screenshot's clock is the frame count, not the wall clock: the same seed and
+    // frame give the same picture.
+    const Outcome again =
+        RunGame(dir, {"--screenshot", "again.png", "--screenshot-frame", "3", "--width", "240",
+                      "--height", "320", "--data-dir", "data", "--seed", "1"});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(ReadAll(dir / "again.png"), ReadAll(dir / "shot.png"));
+
     const Outcome unwritable = RunGame(dir, {"--screenshot", "missing/shot.png", "--width", "64",
                                              "--height", "64", "--data-dir", "data"});
     EXPECT_EQ(unwritable.exitCode, 1);
