@@ -36,7 +36,13 @@ public:
         if (registry_ == nullptr) return nullptr;
         return static_cast<T*>(registry_->Resolve(index_, generation_));
     }
-    explicit operator bool() const { return Get() != nullptr; }
+    // The target as a plain Object (nullptr for none). Works where T is only declared,
+    // so a component can act on a referenced node through the Object it resolves to.
+    Object* GetObject() const {
+        if (registry_ == nullptr) return nullptr;
+        return registry_->Resolve(index_, generation_);
+    }
+    explicit operator bool() const { return GetObject() != nullptr; }
     T* operator->() const {
         T* object = Get();
         assert(object != nullptr && "dereferencing a Ref that reads as none");

@@ -78,6 +78,9 @@ public:
     // re-parented or destroyed, or a component is attached. Systems that keep views of
     // the hierarchy (UI draw order, parent links) compare it to rebuild only on change.
     std::uint64_t StructureVersion() const { return structureVersion_; }
+    // Grows whenever any node's local position, rotation, scale or parent changes; a
+    // value seen twice means no world pose in the scene changed in between.
+    std::uint64_t PoseVersion() const { return poseVersion_; }
 
 private:
     friend class Engine;
@@ -111,6 +114,7 @@ private:
     std::vector<Component*> pendingStart_;       // created, not yet started
     std::size_t deadComponents_ = 0;
     std::uint64_t structureVersion_ = 0;
+    std::uint64_t poseVersion_ = 0;
     bool building_ = false;
     bool destroyPending_ = false;
     bool clearing_ = false;

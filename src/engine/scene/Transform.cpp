@@ -26,6 +26,11 @@ Vec3 Diagonal(const glm::mat3& m) { return {m[0][0], m[1][1], m[2][2]}; }
 
 }  // namespace
 
+void Transform::NoteChanged() {
+    ++version_;
+    ++GetNode().GetScene().poseVersion_;
+}
+
 void Transform::MarkWorldDirty() {
     if (worldDirty_) return;  // descendants of a dirty transform are dirty already
     worldDirty_ = true;
@@ -49,26 +54,26 @@ void Transform::UpdateWorld() const {
 
 void Transform::SetLocalPosition(Vec3 position) {
     localPosition_ = position;
-    ++version_;
+    NoteChanged();
     MarkWorldDirty();
 }
 
 void Transform::SetLocalRotation(Quat rotation) {
     localRotation_ = Normalized(rotation);
-    ++version_;
+    NoteChanged();
     MarkWorldDirty();
 }
 
 void Transform::SetLocalScale(Vec3 scale) {
     localScale_ = scale;
-    ++version_;
+    NoteChanged();
     MarkWorldDirty();
 }
 
 void Transform::SetLocalPositionAndRotation(Vec3 position, Quat rotation) {
     localPosition_ = position;
     localRotation_ = Normalized(rotation);
-    ++version_;
+    NoteChanged();
     MarkWorldDirty();
 }
 
@@ -182,7 +187,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
             }
         }
     }
-    ++version_;
+    NoteChanged();
     worldDirty_ = false;  // force the walk below to reach every descendant
     MarkWorldDirty();
     GetNode().RefreshActiveInHierarchy();

@@ -76,6 +76,7 @@ private:
     friend class Node;
     friend class Scene;
 
+    void NoteChanged();  // a local pose or parent change: this version and the scene's
     void MarkWorldDirty();
     void UpdateWorld() const;
     void DetachFromParent();

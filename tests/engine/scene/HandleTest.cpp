@@ -10,6 +10,15 @@ public:
     int value = 0;
 };
 
+// Defined only at the end of this file: the node is reached through the handle's Object.
+class DeclaredLater;
+bool HideNodeOf(const Ref<DeclaredLater>& handle) {
+    auto* component = dynamic_cast<Component*>(handle.GetObject());
+    if (component == nullptr) return false;
+    component->GetNode().SetActive(false);
+    return true;
+}
+
 TEST(Handle, ReadsNoneOnceDestructionIsCarriedOut) {
     Engine engine;
     Node& node = engine.GetScene().CreateNode("find");
@@ -81,6 +90,22 @@ TEST(Handle, UpcastAndDowncast) {
     EXPECT_EQ(base.Get(), &marker);
     EXPECT_EQ(RefCast<Marker>(base).Get(), &marker);
     EXPECT_EQ(RefCast<Transform>(base).Get(), nullptr);
+}
+
+class DeclaredLater : public Component {};
+
+TEST(Handle, ReachesItsObjectWhereTheTypeIsOnlyDeclared) {
+    Engine engine;
+    Node& node = engine.GetScene().CreateNode("mud");
+    const Ref<DeclaredLater> handle = node.AddComponent<DeclaredLater>();
+    EXPECT_TRUE(HideNodeOf(handle));
+    EXPECT_FALSE(node.ActiveSelf());
+
+    node.Destroy();
+    engine.Step(1.0f / 60.0f);
+    EXPECT_EQ(handle.GetObject(), nullptr);
+    EXPECT_FALSE(HideNodeOf(handle));
+    EXPECT_FALSE(HideNodeOf(Ref<DeclaredLater>()));
 }
 
 }  // namespace

@@ -223,5 +223,31 @@ TEST(Scene, StructureVersionGrowsOnHierarchyAndComponentChangesOnly) {
     EXPECT_TRUE(grew());
 }
 
+TEST(Scene, PoseVersionGrowsWithEveryPoseOrParentChange) {
+    Engine engine;
+    Scene& scene = engine.GetScene();
+    Node& a = scene.CreateNode("a");
+    Node& b = scene.CreateNode("b");
+    const std::uint64_t before = scene.PoseVersion();
+    (void)b.GetTransform().Position();  // reading changes nothing
+    a.SetActive(false);
+    a.SetActive(true);
+    EXPECT_EQ(scene.PoseVersion(), before);
+    using Change = void (*)(Transform&, Transform&);
+    const Change changes[] = {
+        [](Transform& t, Transform&) { t.SetLocalPosition({1, 2, 3}); },
+        [](Transform& t, Transform&) { t.SetLocalRotation(glm::angleAxis(0.2f, Vec3(0, 1, 0))); },
+        [](Transform& t, Transform&) { t.SetLocalScale(Vec3(2.0f)); },
+        [](Transform& t, Transform&) { t.SetLocalPositionAndRotation({}, kIdentityQuat); },
+        [](Transform& t, Transform&) { t.SetPosition({4, 0, 0}); },
+        [](Transform& t, Transform& other) { other.SetParent(&t); },
+    };
+    for (Change change : changes) {
+        const std::uint64_t was = scene.PoseVersion();
+        change(a.GetTransform(), b.GetTransform());
+        EXPECT_GT(scene.PoseVersion(), was);
+    }
+}
+
 }  // namespace
 }  // namespace engine

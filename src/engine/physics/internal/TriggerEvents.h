@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/physics/Collider.h"
+#include "engine/scene/Ref.h"
+
+namespace engine {
+
+class Node;
+
+// The physics world's record of which collider pairs overlap, and the queue of trigger
+// enter and leave events waiting to be delivered. Colliders are named by their slot in
+// the world (a small integer reused once a collider leaves; its pairs are gone by
+// then). Knows nothing of the simulation library.
+//
+// Each physics step: BeginStep, Found for every overlapping pair, EndStep (queues the
+// leaves, then the enters, each in pair order), Dispatch. A collider that stops taking
+// part calls Remove, which ends its overlaps at once and queues their leaves.
+class TriggerEvents {
+public:
+    void BeginStep() { found_.clear(); }
+    // An overlap seen in this step; the same pair may be reported more than once.
+    void Found(std::uint32_t slotA, const Ref<Collider>& a, std::uint32_t slotB,
+               const Ref<Collider>& b);
+    void EndStep();
+
+    // The collider in `slot` stops taking part: its overlaps end now.
+    void Remove(std::uint32_t slot);
+
+    // Delivers the queue in order, including events queued by the hooks it runs.
+    void Dispatch();
+    // Delivers at once every queued event naming `collider`, whose node is being
+    // destroyed; components of nodes being destroyed get none.
+    void DeliverNowFor(const Collider& collider);
+
+    // Forgets every pair and queued event, with no hooks (scene unload).
+    void Clear();
+
+    std::size_t OverlapCount() const { return current_.size(); }
+    std::size_t QueuedCount() const { return queue_.size(); }
+
+private:
+    struct Pair {
+        std::uint64_t key = 0;  // lower slot in the high half
+        Ref<Collider> a;        // the collider with the lower slot
+        Ref<Collider> b;
+    };
+    struct Event {
+        Ref<Collider> a;
+        Ref<Collider> b;
+        bool enter = false;
+        bool done = false;
+    };
+
+    static void Deliver(const Event& event, bool skipDying);
+    static void SendTo(const Ref<Node>& node, const Ref<Collider>& other, bool enter,
+                       bool skipDying);
+
+    std::vector<Pair> current_;  // sorted by key: the overlaps as of the last step
+    std::vector<Pair> found_;
+    std::vector<Event> queue_;
+    bool dispatching_ = false;
+};
+
+}  // namespace engine

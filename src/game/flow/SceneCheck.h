@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class Engine;
+}
+
+namespace game {
+
+// Looks over the loaded scene for the faults that would break play later, and returns
+// one line per fault, each naming the object and the field (and the find, for a find's
+// faults). Every line is also written to the engine's log as an error. An empty result
+// means the scene is sound. The manager runs it before play starts and does not start
+// play on any fault; the app and tests may call it at any time after the creation hooks.
+//
+// It checks: one of each scene-wide service (Manager, InputPanel, AnalyticsManager);
+// the manager's flashImage, moneyText and moneyParentTransform; a throwing, a scraping
+// and a trading controller at progresses 0, 1 and 4; startStageIndex naming a
+// controller and startObjectIndex naming a find; every find's stage list holding at
+// least four entries, each stageIndex naming a controller in progresses. Then every
+// controller in progresses adds its own checks (Progress::CheckScene).
+std::vector<std::string> CheckScene(engine::Engine& engine);
+
+}  // namespace game
