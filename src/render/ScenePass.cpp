@@ -361,6 +361,9 @@ void ScenePass::CollectSprite(const engine::SpriteRenderer& sprite, TextureCache
 void ScenePass::CollectParticles(const engine::ParticleSystem& effect,
                                  std::vector<StreamVertex>& stream) {
     const std::span<const engine::Particle> particles = effect.Particles();
+    // Room for the effect at full capacity, so a growing effect never reallocates.
+    particleOrder_.reserve(effect.Capacity());
+    stream.reserve(stream.size() + 6 * effect.Capacity());
     particleOrder_.clear();
     Vec3 centre{0.0f};
     for (std::size_t i = 0; i < particles.size(); ++i) {

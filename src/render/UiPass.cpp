@@ -32,6 +32,7 @@ bool UiPass::Initialise(std::string& error) {
     if (!program_.Build("interface", shaders::kStreamVertex, shaders::kStreamFragment, error)) {
         return false;
     }
+    batches_.reserve(64);
     viewProjection_ = program_.Uniform("uViewProjection");
     texture_ = program_.Uniform("uTexture");
     distanceField_ = program_.Uniform("uDistanceField");

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "engine/graphics/Light.h"
 #include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/Texture2D.h"
 #include "engine/services/Log.h"
+#include "render/CaseName.h"
 #include "render/RenderFixture.h"
 #include "render/ShaderProgram.h"
 
@@ -135,6 +137,10 @@ struct TextureTransformCase {
     Color expected[4];  // at x = 1/8, 3/8, 5/8 and 7/8 of the width
 };
 
+void PrintTo(const TextureTransformCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class TextureTransformTest : public RenderFixture,
                              public ::testing::WithParamInterface<TextureTransformCase> {};
 
@@ -156,11 +162,12 @@ TEST_P(TextureTransformTest, SamplesAtUvTimesScalePlusOffset) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextureTransformTest,
     ::testing::Values(
-        TextureTransformCase{"plain", {0.0f, 0.0f}, {1.0f, 1.0f}, {kRed, kRed, kBlue, kBlue}},
-        TextureTransformCase{"half offset", {0.5f, 0.0f}, {1.0f, 1.0f}, {kBlue, kBlue, kRed, kRed}},
-        TextureTransformCase{"doubled", {0.0f, 0.0f}, {2.0f, 1.0f}, {kRed, kBlue, kRed, kBlue}},
+        TextureTransformCase{"Plain", {0.0f, 0.0f}, {1.0f, 1.0f}, {kRed, kRed, kBlue, kBlue}},
+        TextureTransformCase{"HalfOffset", {0.5f, 0.0f}, {1.0f, 1.0f}, {kBlue, kBlue, kRed, kRed}},
+        TextureTransformCase{"Doubled", {0.0f, 0.0f}, {2.0f, 1.0f}, {kRed, kBlue, kRed, kBlue}},
         TextureTransformCase{
-            "doubled, offset", {0.25f, 0.0f}, {2.0f, 1.0f}, {kBlue, kRed, kBlue, kRed}}));
+            "DoubledAndOffset", {0.25f, 0.0f}, {2.0f, 1.0f}, {kBlue, kRed, kBlue, kRed}}),
+    CaseName());
 
 // Lit colour = albedo x (ambient + light colour x max(0, n . -direction)) + emission.
 struct LightingCase {
@@ -170,6 +177,10 @@ struct LightingCase {
     Color emission;
     Color expected;
 };
+
+void PrintTo(const LightingCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class LightingTest : public RenderFixture, public ::testing::WithParamInterface<LightingCase> {};
 
@@ -197,23 +208,24 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LightingTest,
     ::testing::Values(
         // Head on: 0.5 x (0.2 + 1).
-        LightingCase{"head on", {0.0f, 0.0f, 1.0f}, 1.0f, Color::Black(), {0.6f, 0.6f, 0.6f, 1.0f}},
+        LightingCase{"HeadOn", {0.0f, 0.0f, 1.0f}, 1.0f, Color::Black(), {0.6f, 0.6f, 0.6f, 1.0f}},
         // At 60 degrees: 0.5 x (0.2 + 0.5).
-        LightingCase{"slanting",
+        LightingCase{"Slanting",
                      {0.0f, -0.8660254f, 0.5f},
                      1.0f,
                      Color::Black(),
                      {0.35f, 0.35f, 0.35f, 1.0f}},
         // From behind: ambient alone.
         LightingCase{
-            "from behind", {0.0f, 0.0f, -1.0f}, 1.0f, Color::Black(), {0.1f, 0.1f, 0.1f, 1.0f}},
+            "FromBehind", {0.0f, 0.0f, -1.0f}, 1.0f, Color::Black(), {0.1f, 0.1f, 0.1f, 1.0f}},
         LightingCase{
-            "switched off", {0.0f, 0.0f, 1.0f}, 0.0f, Color::Black(), {0.1f, 0.1f, 0.1f, 1.0f}},
-        LightingCase{"glowing",
+            "SwitchedOff", {0.0f, 0.0f, 1.0f}, 0.0f, Color::Black(), {0.1f, 0.1f, 0.1f, 1.0f}},
+        LightingCase{"Glowing",
                      {0.0f, 0.0f, 1.0f},
                      1.0f,
                      {0.3f, 0.0f, 0.1f, 1.0f},
-                     {0.9f, 0.6f, 0.7f, 1.0f}}));
+                     {0.9f, 0.6f, 0.7f, 1.0f}}),
+    CaseName());
 
 // Two see-through quads overlap; whichever was made first, the near one is blended last.
 class TransparentOrderTest : public RenderFixture, public ::testing::WithParamInterface<bool> {};
@@ -246,7 +258,10 @@ TEST_P(TransparentOrderTest, BlendedDrawsGoBackToFront) {
     EXPECT_TRUE(Near(At(100, 100), ToRgba({0.6f * 0.4f, 0.6f, 0.0f, 1.0f}))) << At(100, 100);
 }
 
-INSTANTIATE_TEST_SUITE_P(CreationOrders, TransparentOrderTest, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(CreationOrders, TransparentOrderTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& order) {
+                             return order.param ? "NearMadeFirst" : "FarMadeFirst";
+                         });
 
 // A second material over the first draws the whole mesh again, blended by colour alpha
 // times texture alpha: how a find shows its dirt.

@@ -1,0 +1,30 @@
+#include "render/AllocationCounter.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<std::uint64_t> allocations{0};
+}  // namespace
+
+// Counts every allocation of the test program; the standard operator delete frees them
+// (it calls free), and the array forms go through these.
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+namespace render::test {
+
+std::uint64_t AllocationCount() {
+    return allocations.load(std::memory_order_relaxed);
+}
+
+}  // namespace render::test
