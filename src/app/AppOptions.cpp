@@ -97,7 +97,8 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
                                       "$XDG_DATA_HOME/seafinds or ~/.local/share/seafinds)")
                            ->type_name("DIR");
     auto* screenshotOption =
-        cli.add_option("--screenshot", screenshotPath, "Draw one frame, write it as PNG, exit")
+        cli.add_option("--screenshot", screenshotPath,
+                       "Step 1/60 s per frame, write frame --screenshot-frame as PNG, exit")
             ->type_name("FILE");
     auto* screenshotFrameOption =
         cli.add_option("--screenshot-frame", screenshotFrameText,
