@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -22,7 +23,6 @@ namespace {
 constexpr std::size_t kReleasedReserved = 16;
 
 double NowSeconds() {
-    static_assert(sizeof(Uint64) == 8);
     return static_cast<double>(SDL_GetPerformanceCounter()) /
            static_cast<double>(SDL_GetPerformanceFrequency());
 }
@@ -81,7 +81,7 @@ int App::Run() {
     double frameStart = NowSeconds();
     double previousFrameStart = frameStart - 1.0 / EffectiveRate(engine_->TargetFrameRate());
     pacer_.Start(frameStart);
-    for (int frame = 1;; ++frame) {
+    for (std::int64_t frame = 1;; ++frame) {
         if (HandleEvents(window_->Metrics()) == Outcome::Quit) return 0;
 
         const WindowMetrics metrics = window_->Metrics();
