@@ -7,9 +7,8 @@
 #include "engine/services/Log.h"
 
 namespace render {
-namespace {
 
-[[maybe_unused]] const char* ErrorName(GLenum error) {
+const char* GlErrorName(unsigned int error) {
     switch (error) {
         case GL_INVALID_ENUM:
             return "GL_INVALID_ENUM";
@@ -26,8 +25,6 @@ namespace {
     }
 }
 
-}  // namespace
-
 bool CheckGlErrors([[maybe_unused]] engine::Log& log, [[maybe_unused]] std::string_view where) {
 #ifdef NDEBUG
     return false;
@@ -38,7 +35,7 @@ bool CheckGlErrors([[maybe_unused]] engine::Log& log, [[maybe_unused]] std::stri
         const GLenum error = glGetError();
         if (error == GL_NO_ERROR) break;
         any = true;
-        log.Error("renderer: " + std::string(ErrorName(error)) + " in " + std::string(where));
+        log.Error("renderer: " + std::string(GlErrorName(error)) + " in " + std::string(where));
     }
     return any;
 #endif

@@ -13,4 +13,7 @@ namespace render {
 // pipeline. Returns whether an error was pending (always false in release builds).
 bool CheckGlErrors(engine::Log& log, std::string_view where);
 
+// The name of an OpenGL error code ("GL_INVALID_ENUM", ...).
+const char* GlErrorName(unsigned int error);
+
 }  // namespace render

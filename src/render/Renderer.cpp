@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "engine/runtime/Engine.h"
 #include "render/GlCheck.h"
@@ -52,6 +53,12 @@ bool Renderer::Initialise(std::string& error) {
     if (!state->scene.Initialise(error)) return false;
     if (!state->ui.Initialise(error)) return false;
     state->vertices.reserve(4096);
+#ifndef NDEBUG
+    if (const GLenum glError = glGetError(); glError != GL_NO_ERROR) {
+        error = std::string("the renderer's set-up raised ") + GlErrorName(glError);
+        return false;
+    }
+#endif
     state->ready = true;
     state->ui.SetOverlayText(state_->ui.OverlayText());
     state_ = std::move(state);

@@ -11,7 +11,13 @@ GlContext::GlContext(int widthPixels, int heightPixels) {
         error_ = std::string("SDL video does not start: ") + SDL_GetError();
         return;
     }
-    sdl_ = true;
+    // Keep SDL video and the OpenGL driver loaded until the program ends (SDL would unload
+    // the driver with the last window): what the driver keeps for itself then stays
+    // reachable, and the leak checker reports only what this program loses.
+    if (SDL_GL_LoadLibrary(nullptr) != 0) {
+        error_ = std::string("no OpenGL library: ") + SDL_GetError();
+        return;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -38,7 +44,6 @@ GlContext::GlContext(int widthPixels, int heightPixels) {
 GlContext::~GlContext() {
     if (context_ != nullptr) SDL_GL_DeleteContext(context_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
-    if (sdl_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace render::test

@@ -27,7 +27,6 @@ private:
     std::string error_;
     int width_ = 0;
     int height_ = 0;
-    bool sdl_ = false;
 };
 
 }  // namespace render::test

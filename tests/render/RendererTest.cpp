@@ -62,6 +62,14 @@ TEST(RendererWithoutContextTest, RenderBeforeInitialiseDrawsNothing) {
     EXPECT_EQ(renderer.Stats().frames, 0u);
 }
 
+TEST(RendererWithoutContextTest, InitialiseWithoutAContextFailsWithAReason) {
+    Renderer renderer;
+    std::string error;
+    EXPECT_FALSE(renderer.Initialise(error));
+    EXPECT_NE(error.find("OpenGL 3.3"), std::string::npos) << error;
+    EXPECT_FALSE(renderer.Initialised());
+}
+
 TEST_F(RendererTest, ClearsToTheCameraColourAndWithoutCameraToBlack) {
     Camera& camera = OrthographicCamera({0.2f, 0.4f, 0.6f, 1.0f});
     Draw();
