@@ -1,0 +1,148 @@
+#include "app/Window.h"
+
+#include <dlfcn.h>
+#include <link.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace app {
+namespace {
+
+constexpr int kRequestedSamples = 4;
+constexpr int kMinimumWindowSize = 160;  // window coordinates; smaller is of no use
+
+void SetContextAttributes(int samples) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+}
+
+// Marks every shared library loaded so far, the OpenGL driver among them, to stay loaded
+// until the process exits. SDL and the driver would otherwise unload the driver when the
+// context goes, taking with it the globals through which the driver still reaches its
+// allocations; a leak checker then reports all of those as leaked. The app quits right
+// after, so unloading saves nothing.
+int KeepLoaded(dl_phdr_info* info, std::size_t /*size*/, void* /*data*/) {
+    if (info->dlpi_name == nullptr || info->dlpi_name[0] == '\0') return 0;
+    if (void* handle = dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) {
+        dlclose(handle);
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::pair<int, int> FitWindowSize(int width, int height, int usableWidth, int usableHeight,
+                                  double fraction) {
+    if (usableWidth <= 0 || usableHeight <= 0 || width <= 0 || height <= 0) {
+        return {width, height};
+    }
+    const double roomWidth = static_cast<double>(usableWidth) * fraction;
+    const double roomHeight = static_cast<double>(usableHeight) * fraction;
+    if (width <= usableWidth && height <= usableHeight) return {width, height};
+    const double scale = std::min(roomWidth / width, roomHeight / height);
+    return {std::max(1, static_cast<int>(std::floor(width * scale))),
+            std::max(1, static_cast<int>(std::floor(height * scale)))};
+}
+
+std::unique_ptr<Window> Window::Open(const WindowRequest& request, std::string& error) {
+    int width = request.width;
+    int height = request.height;
+    if (request.fitToScreen && !request.fullscreen) {
+        SDL_Rect usable{};
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+            std::tie(width, height) = FitWindowSize(width, height, usable.w, usable.h);
+        }
+    }
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (request.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+
+    std::string reason;
+    for (const int samples : {kRequestedSamples, 0}) {
+        SetContextAttributes(samples);
+        SDL_Window* window = SDL_CreateWindow("Seafinds", SDL_WINDOWPOS_CENTERED,
+                                              SDL_WINDOWPOS_CENTERED, width, height, flags);
+        if (!window) {
+            reason = std::string("cannot open a window: ") + SDL_GetError();
+            continue;
+        }
+        SDL_GLContext context = SDL_GL_CreateContext(window);
+        if (!context) {
+            reason = std::string("cannot make an OpenGL 3.3 core context: ") + SDL_GetError();
+            SDL_DestroyWindow(window);
+            continue;
+        }
+        dl_iterate_phdr(KeepLoaded, nullptr);
+        int granted = 0;
+        if (samples > 0 && SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &granted) != 0) {
+            granted = 0;
+        }
+        std::unique_ptr<Window> result(new Window(window, context, granted));
+        result->windowedWidth_ = width;
+        result->windowedHeight_ = height;
+        if (request.vsync && SDL_GL_SetSwapInterval(1) == 0) {
+            result->swapInterval_ = 1;
+        } else {
+            SDL_GL_SetSwapInterval(0);
+        }
+        SDL_SetWindowMinimumSize(window, kMinimumWindowSize, kMinimumWindowSize);
+        return result;
+    }
+    error = reason;
+    return nullptr;
+}
+
+Window::Window(SDL_Window* window, SDL_GLContext context, int samples)
+    : window_(window), context_(context), samples_(samples) {}
+
+Window::~Window() {
+    SDL_GL_MakeCurrent(window_, nullptr);
+    SDL_GL_DeleteContext(context_);
+    SDL_DestroyWindow(window_);
+}
+
+WindowMetrics Window::Metrics() const {
+    WindowMetrics metrics;
+    SDL_GetWindowSize(window_, &metrics.windowWidth, &metrics.windowHeight);
+    SDL_GL_GetDrawableSize(window_, &metrics.drawableWidth, &metrics.drawableHeight);
+    return metrics;
+}
+
+bool Window::Minimised() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+void Window::ToggleFullscreen() {
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) == 0) {
+        SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    SDL_SetWindowFullscreen(window_, 0);
+    // Without a window manager to restore it, SDL would keep the full-screen size.
+    SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+}
+
+void Window::Swap() {
+    SDL_GL_SwapWindow(window_);
+}
+
+int Window::RefreshRate() const {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
+
+}  // namespace app

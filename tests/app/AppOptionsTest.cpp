@@ -1,0 +1,138 @@
+#include "app/AppOptions.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace app {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+CommandLineResult Parse(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "seafinds");
+    std::vector<const char*> argv;
+    for (const auto& a : arguments) argv.push_back(a.c_str());
+    return ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(AppOptions, NoArgumentsOpensThePortraitWindow) {
+    const CommandLineResult result = Parse({});
+    ASSERT_TRUE(result.options);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_FALSE(result.options->headless);
+    EXPECT_FALSE(result.options->frames);
+    EXPECT_FALSE(result.options->seed);
+    EXPECT_TRUE(result.options->dataDirectory.empty());
+    EXPECT_FALSE(result.options->TakesScreenshot());
+    EXPECT_EQ(result.options->width, 720);
+    EXPECT_EQ(result.options->height, 1280);
+    EXPECT_FALSE(result.options->sizeGiven);
+    EXPECT_FALSE(result.options->fullscreen);
+    EXPECT_TRUE(result.output.empty());
+    EXPECT_TRUE(result.errors.empty());
+}
+
+TEST(AppOptions, ReadsEveryOption) {
+    const CommandLineResult headless =
+        Parse({"--headless", "--frames", "120", "--seed", "18446744073709551615", "--data-dir",
+               "/tmp/sea finds", "--width", "360", "--height=640"});
+    ASSERT_TRUE(headless.options) << headless.errors;
+    EXPECT_TRUE(headless.options->headless);
+    EXPECT_EQ(headless.options->frames, 120);
+    EXPECT_EQ(headless.options->seed, 18446744073709551615ull);
+    EXPECT_EQ(headless.options->dataDirectory, "/tmp/sea finds");
+    EXPECT_EQ(headless.options->width, 360);
+    EXPECT_EQ(headless.options->height, 640);
+    EXPECT_TRUE(headless.options->sizeGiven);
+
+    const CommandLineResult shot =
+        Parse({"--screenshot", "out.png", "--screenshot-frame", "30", "--fullscreen"});
+    ASSERT_TRUE(shot.options) << shot.errors;
+    EXPECT_TRUE(shot.options->TakesScreenshot());
+    EXPECT_EQ(shot.options->screenshotPath, "out.png");
+    EXPECT_EQ(shot.options->screenshotFrame, 30);
+    EXPECT_TRUE(shot.options->fullscreen);
+
+    const CommandLineResult firstFrame = Parse({"--screenshot", "out.png"});
+    ASSERT_TRUE(firstFrame.options);
+    EXPECT_EQ(firstFrame.options->screenshotFrame, 1);
+}
+
+TEST(AppOptions, HelpAndVersionPrintAndExitZero) {
+    const CommandLineResult help = Parse({"--help"});
+    EXPECT_FALSE(help.options);
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* flag :
+         {"--headless", "--frames", "--seed", "--data-dir", "--screenshot", "--screenshot-frame",
+          "--width", "--height", "--fullscreen", "--version", "--help"}) {
+        EXPECT_THAT(help.output, HasSubstr(flag));
+    }
+    EXPECT_TRUE(help.errors.empty());
+
+    const CommandLineResult version = Parse({"--version"});
+    EXPECT_FALSE(version.options);
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.output, VersionLine() + "\n");
+    EXPECT_THAT(VersionLine(), HasSubstr("seafinds "));
+}
+
+TEST(AppOptions, UnknownFlagOrStrayArgumentPrintsTheUsageAndExitsTwo) {
+    for (const auto& arguments : std::vector<std::vector<std::string>>{
+             {"--bogus"}, {"--headless", "--frame", "3"}, {"stray"}, {"-x"}}) {
+        const CommandLineResult result = Parse(arguments);
+        EXPECT_FALSE(result.options) << arguments.front();
+        EXPECT_EQ(result.exitCode, 2) << arguments.front();
+        EXPECT_THAT(result.errors, HasSubstr("not expected")) << arguments.front();
+        EXPECT_THAT(result.errors, HasSubstr("Usage:")) << arguments.front();
+        EXPECT_THAT(result.errors, HasSubstr("--screenshot-frame")) << arguments.front();
+        EXPECT_TRUE(result.output.empty());
+    }
+}
+
+TEST(AppOptions, BadValuesExitTwoWithOneClearLine) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;  // part of the first line
+    };
+    const std::vector<Case> cases = {
+        {{"--frames", "-5"}, "--frames must be from 1 to 2147483647, got '-5'"},
+        {{"--frames", "0"}, "--frames must be from 1"},
+        {{"--frames", "abc"}, "--frames needs a whole number, got 'abc'"},
+        {{"--frames", "1.5"}, "--frames needs a whole number, got '1.5'"},
+        {{"--frames", "12x"}, "--frames needs a whole number, got '12x'"},
+        {{"--frames", "99999999999"}, "--frames is out of range"},
+        {{"--frames"}, "--frames"},
+        {{"--seed", "-1"}, "--seed must not be negative, got '-1'"},
+        {{"--seed", "18446744073709551616"}, "--seed is out of range"},
+        {{"--seed", "0x10"}, "--seed needs a whole number, got '0x10'"},
+        {{"--width", "0"}, "--width must be from 16 to 8192, got '0'"},
+        {{"--height", "100000"}, "--height must be from 16 to 8192, got '100000'"},
+        {{"--width", ""}, "--width needs a whole number, got nothing"},
+        {{"--screenshot", "a.png", "--screenshot-frame", "0"}, "--screenshot-frame must be from 1"},
+        {{"--screenshot-frame", "5"}, "--screenshot-frame requires --screenshot"},
+        {{"--screenshot", "a.png", "--headless"}, "excludes"},
+        {{"--screenshot", "a.png", "--frames", "3"}, "excludes"},
+        {{"--fullscreen", "--headless"}, "excludes"},
+        {{"--data-dir", ""}, "--data-dir needs a directory"},
+        {{"--screenshot", ""}, "--screenshot needs a file name"},
+        {{"--frames", "3", "--frames", "4"}, "--frames"},
+    };
+    for (const Case& c : cases) {
+        const CommandLineResult result = Parse(c.arguments);
+        const std::string label = testing::PrintToString(c.arguments);
+        EXPECT_FALSE(result.options) << label;
+        EXPECT_EQ(result.exitCode, 2) << label;
+        const std::string firstLine = result.errors.substr(0, result.errors.find('\n'));
+        EXPECT_THAT(firstLine, HasSubstr(c.message)) << label;
+        EXPECT_THAT(firstLine, HasSubstr("seafinds: ")) << label;
+        EXPECT_THAT(result.errors, HasSubstr("--help")) << label;
+        EXPECT_THAT(result.errors, Not(HasSubstr("Usage:"))) << label;
+    }
+}
+
+}  // namespace
+}  // namespace app
