@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "render/GlyphAtlas.h"
+#include "render/ImageGeometry.h"
 
 namespace render {
 namespace {
@@ -16,20 +17,6 @@ char32_t Printable(char32_t c) {
     if (c == '\t') return ' ';
     if (c < 32 || c == 0x7F) return 0;
     return c;
-}
-
-void AppendQuad(std::vector<StreamVertex>& out, engine::Vec2 min, engine::Vec2 max,
-                engine::Vec2 uvBottomLeft, engine::Vec2 uvTopRight, engine::Color color) {
-    const StreamVertex a{{min.x, min.y, 0.0f}, {uvBottomLeft.x, uvBottomLeft.y}, color};
-    const StreamVertex b{{max.x, min.y, 0.0f}, {uvTopRight.x, uvBottomLeft.y}, color};
-    const StreamVertex c{{max.x, max.y, 0.0f}, {uvTopRight.x, uvTopRight.y}, color};
-    const StreamVertex d{{min.x, max.y, 0.0f}, {uvBottomLeft.x, uvTopRight.y}, color};
-    out.push_back(a);
-    out.push_back(b);
-    out.push_back(c);
-    out.push_back(a);
-    out.push_back(c);
-    out.push_back(d);
 }
 
 }  // namespace
@@ -173,8 +160,8 @@ std::size_t TextLayout::Append(const GlyphAtlas& atlas, std::string_view text,
             if (g.width > 0.0f) {
                 const engine::Vec2 min{pen + g.left * scale, baseline + (g.top - g.height) * scale};
                 const engine::Vec2 max{min.x + g.width * scale, baseline + g.top * scale};
-                AppendQuad(out, min, max, {g.uvTopLeft.x, g.uvBottomRight.y},
-                           {g.uvBottomRight.x, g.uvTopLeft.y}, style.color);
+                ImageGeometry::AppendQuad(min, max, {g.uvTopLeft.x, g.uvBottomRight.y},
+                                          {g.uvBottomRight.x, g.uvTopLeft.y}, style.color, out);
             }
             pen += g.advance * scale;
             previous = c;

@@ -78,27 +78,24 @@ void AnimationClip::Problem(std::string sentence) {
 }
 
 AnimationClip& AnimationClip::AddPositionTrack(std::string path, std::vector<Vec3Key> keys) {
-    const std::size_t before = keys.size();
-    std::erase_if(keys,
-                  [](const Vec3Key& k) { return !std::isfinite(k.time) || !Finite(k.value); });
-    std::vector<float> times;
-    std::vector<AnimatedValue> values;
-    SortedKeys(keys, times, values, AnimatedValue::FromVec3);
-    AddTrack(std::move(path), AnimatedProperty::LocalPosition, std::move(times), std::move(values),
-             before - keys.size());
+    AddVec3Track(std::move(path), AnimatedProperty::LocalPosition, std::move(keys));
     return *this;
 }
 
 AnimationClip& AnimationClip::AddScaleTrack(std::string path, std::vector<Vec3Key> keys) {
+    AddVec3Track(std::move(path), AnimatedProperty::LocalScale, std::move(keys));
+    return *this;
+}
+
+void AnimationClip::AddVec3Track(std::string path, AnimatedProperty property,
+                                 std::vector<Vec3Key> keys) {
     const std::size_t before = keys.size();
     std::erase_if(keys,
                   [](const Vec3Key& k) { return !std::isfinite(k.time) || !Finite(k.value); });
     std::vector<float> times;
     std::vector<AnimatedValue> values;
     SortedKeys(keys, times, values, AnimatedValue::FromVec3);
-    AddTrack(std::move(path), AnimatedProperty::LocalScale, std::move(times), std::move(values),
-             before - keys.size());
-    return *this;
+    AddTrack(std::move(path), property, std::move(times), std::move(values), before - keys.size());
 }
 
 AnimationClip& AnimationClip::AddRotationTrack(std::string path, std::vector<QuatKey> keys) {

@@ -61,6 +61,7 @@ public:
     const std::vector<std::string>& Problems() const { return problems_; }
 
 private:
+    void AddVec3Track(std::string path, AnimatedProperty property, std::vector<Vec3Key> keys);
     void AddTrack(std::string path, AnimatedProperty property, std::vector<float> times,
                   std::vector<AnimatedValue> values, std::size_t droppedKeys);
     void Problem(std::string sentence);
