@@ -17,9 +17,6 @@ public:
     Object& operator=(const Object&) = delete;
     virtual ~Object();
 
-    // True once its registration is gone (only seen from inside its destruction).
-    bool IsRegistered() const { return registry_ != nullptr; }
-
 protected:
     Object() = default;
 

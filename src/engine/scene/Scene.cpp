@@ -203,14 +203,14 @@ bool Scene::CarryOutDestruction() {
 }
 
 void Scene::Clear() {
-    clearing_ = true;
-    for (const auto& node : nodes_) {
-        if (node->GetTransform().Parent() == nullptr) node->destroyRequested_ = true;
-    }
-    destroyPending_ = true;
+    // Every root is marked doomed before any goes, so the hooks of a node destroyed early
+    // (trigger leaves, for one) never reach a node that is about to go too. Nodes made by
+    // destroy hooks go without hooks.
     std::vector<Node*> roots;
     for (const auto& node : nodes_) {
-        if (node->GetTransform().Parent() == nullptr) roots.push_back(node.get());
+        if (node->GetTransform().Parent() != nullptr) continue;
+        node->destroyRequested_ = true;
+        roots.push_back(node.get());
     }
     for (Node* root : roots) DestroyNodeNow(*root);
     nodes_.clear();
@@ -219,7 +219,6 @@ void Scene::Clear() {
     pendingStart_.clear();
     deadComponents_ = 0;
     destroyPending_ = false;
-    clearing_ = false;
 }
 
 }  // namespace engine

@@ -117,7 +117,6 @@ private:
     std::uint64_t poseVersion_ = 0;
     bool building_ = false;
     bool destroyPending_ = false;
-    bool clearing_ = false;
 };
 
 }  // namespace engine
