@@ -1,5 +1,8 @@
 #include "game/flow/Progress.h"
 
+#include "engine/scene/Transform.h"
+#include "game/flow/CollectableObject.h"
+
 namespace game {
 
 const char* ToString(StageRole role) {
@@ -19,5 +22,25 @@ const char* ToString(StageRole role) {
 void Progress::Activate(engine::Ref<CollectableObject> /*collectableObject*/) {}
 
 void Progress::CheckScene(const Manager& /*manager*/, std::vector<std::string>& /*faults*/) const {}
+
+std::optional<Progress::HandOver> Progress::HandOverSpot() const {
+    engine::Transform* parent = objectParent.Get();
+    if (parent == nullptr) return std::nullopt;
+    return HandOver{objectParent, parent->Position()};
+}
+
+void Progress::PresentObject(CollectableObject& find) const {
+    engine::Transform* stand = objectParent.Get();
+    if (stand == nullptr) return;
+    engine::Transform* holder = find.CurrentParent().Get();
+    if (holder == nullptr) {
+        find.GetTransform().SetParent(stand);
+        return;
+    }
+    holder->SetParent(nullptr);
+    find.GetTransform().SetParent(holder);
+    holder->SetParent(stand);
+    holder->SetLocalPositionAndRotation(engine::Vec3(0.0f), engine::kIdentityQuat);
+}
 
 }  // namespace game

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
@@ -48,6 +50,27 @@ public:
     // naming the controller and the field. Runs before play starts (CheckScene); the
     // base finds nothing.
     virtual void CheckScene(const Manager& manager, std::vector<std::string>& faults) const;
+
+    // Where this controller leaves the find it worked when it hands it on, as far as the
+    // scene tells before play: the node the find then sits under and that node's world
+    // position. A stage that works the find where the stage before left it (scraping)
+    // relies on this, and the scene check uses it to tell whether such a find will be in
+    // view and within reach. By default `objectParent` where it stands now; none without
+    // one. A stage that moves objectParent while it works says where it ends up.
+    struct HandOver {
+        engine::Ref<engine::Transform> parent;
+        engine::Vec3 position{0.0f};
+    };
+    virtual std::optional<HandOver> HandOverSpot() const;
+
+protected:
+    // Brings the find to `objectParent`, each move keeping the world pose of the node it
+    // moves: the find's stage holder (CurrentParent) is taken out to the scene root, the
+    // find's own node is put under it, the holder is put under objectParent and then set
+    // to local position (0, 0, 0) and local angles (0, 0, 0). The find thus shows at
+    // objectParent in the pose its holder defines. A find without a holder is put under
+    // objectParent as it is; without objectParent nothing moves.
+    void PresentObject(CollectableObject& find) const;
 };
 
 }  // namespace game

@@ -130,6 +130,30 @@ void CheckControllers(const Manager& manager, std::vector<std::string>& faults) 
 
 }  // namespace
 
+std::vector<std::size_t> EntriesRunBy(const Manager& manager, const CollectableObject& find,
+                                      const Progress& controller) {
+    std::vector<std::size_t> entries;
+    for (std::size_t i = 0; i < find.stages.size(); ++i) {
+        const CollectableObject::StageData& stage = find.stages[i];
+        if (i > 0 && !stage.stageEnabled) continue;
+        if (stage.stageIndex < 0 ||
+            static_cast<std::size_t>(stage.stageIndex) >= manager.progresses.size()) {
+            continue;
+        }
+        if (manager.progresses[static_cast<std::size_t>(stage.stageIndex)].Get() == &controller) {
+            entries.push_back(i);
+        }
+    }
+    return entries;
+}
+
+std::size_t EntryBefore(const CollectableObject& find, std::size_t entry) {
+    for (std::size_t i = entry; i-- > 1;) {
+        if (find.stages[i].stageEnabled) return i;
+    }
+    return 0;
+}
+
 std::vector<std::string> CheckScene(engine::Engine& engine) {
     std::vector<std::string> faults;
     CheckService<Manager>(engine, "Manager", faults);

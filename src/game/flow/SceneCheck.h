@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,10 @@ class Engine;
 }
 
 namespace game {
+
+class CollectableObject;
+class Manager;
+class Progress;
 
 // Looks over the loaded scene for the faults that would break play later, and returns
 // one line per fault, each naming the object and the field (and the find, for a find's
@@ -22,5 +27,16 @@ namespace game {
 // least four entries, each stageIndex naming a controller in progresses. Then every
 // controller in progresses adds its own checks (Progress::CheckScene).
 std::vector<std::string> CheckScene(engine::Engine& engine);
+
+// For the controllers' own checks: the positions of `find`'s stage list that
+// `controller` will run, in order. Entry 0 runs first whatever its flag (the manager drops
+// it when its stage ends); later entries run when enabled. An entry is the controller's
+// when its stageIndex names a slot of manager.progresses that holds it.
+std::vector<std::size_t> EntriesRunBy(const Manager& manager, const CollectableObject& find,
+                                      const Progress& controller);
+
+// The entry that runs just before entry `entry` of `find`'s list: the nearest earlier
+// one that is enabled, or entry 0. `entry` must be at least 1.
+std::size_t EntryBefore(const CollectableObject& find, std::size_t entry);
 
 }  // namespace game

@@ -1,0 +1,30 @@
+#include "game/stages/OuterScrapes.h"
+
+#include <algorithm>
+
+#include "game/flow/Manager.h"
+#include "game/stages/Scrape.h"
+#include "game/stages/Scraping.h"
+
+namespace game {
+
+void OuterScrapes::RemovePiece(Scrape& scrape) {
+    const auto listed = std::find_if(scrapes.begin(), scrapes.end(),
+                                     [&](const engine::Ref<Scrape>& s) { return s == &scrape; });
+    if (listed == scrapes.end()) return;
+    scrapes.erase(listed);
+    cleanedScrapes.emplace_back(scrape);
+    scrape.Throw();
+
+    const float cleaned = static_cast<float>(cleanedScrapes.size());
+    const float value = cleaned / static_cast<float>(cleanedScrapes.size() + scrapes.size());
+    if (Scraping* stage = Scraping::Of(GetEngine())) stage->CheckComplete(value);
+}
+
+void OuterScrapes::RemoveAll() {
+    for (const engine::Ref<Scrape>& piece : scrapes) {
+        if (Scrape* s = piece.Get()) s->Throw();
+    }
+}
+
+}  // namespace game
