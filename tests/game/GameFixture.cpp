@@ -92,6 +92,11 @@ void FixtureStage::EndWith(engine::Ref<CollectableObject> handOver) {
     endRequested_ = true;
 }
 
+std::optional<Progress::HandOver> FixtureStage::HandOverSpot(const CollectableObject& find) const {
+    const engine::Transform& transform = find.GetTransform();
+    return HandOver{transform.Parent(), transform.Position()};
+}
+
 void FixtureStage::OnUpdate() {
     if (!endRequested_) return;
     endRequested_ = false;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -63,6 +64,8 @@ public:
 
     void Activate(engine::Ref<CollectableObject> collectableObject) override;
     StageRole Role() const override { return role_; }
+    // It never moves a find: it leaves it where it is.
+    std::optional<HandOver> HandOverSpot(const CollectableObject& find) const override;
     void OnUpdate() override;
 
 private:

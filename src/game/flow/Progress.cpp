@@ -23,7 +23,8 @@ void Progress::Activate(engine::Ref<CollectableObject> /*collectableObject*/) {}
 
 void Progress::CheckScene(const Manager& /*manager*/, std::vector<std::string>& /*faults*/) const {}
 
-std::optional<Progress::HandOver> Progress::HandOverSpot() const {
+std::optional<Progress::HandOver> Progress::HandOverSpot(
+    const CollectableObject& /*find*/) const {
     engine::Transform* parent = objectParent.Get();
     if (parent == nullptr) return std::nullopt;
     return HandOver{objectParent, parent->Position()};

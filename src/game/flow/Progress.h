@@ -51,17 +51,19 @@ public:
     // base finds nothing.
     virtual void CheckScene(const Manager& manager, std::vector<std::string>& faults) const;
 
-    // Where this controller leaves the find it worked when it hands it on, as far as the
-    // scene tells before play: the node the find then sits under and that node's world
-    // position. A stage that works the find where the stage before left it (scraping)
-    // relies on this, and the scene check uses it to tell whether such a find will be in
-    // view and within reach. By default `objectParent` where it stands now; none without
-    // one. A stage that moves objectParent while it works says where it ends up.
+    // Where this controller leaves `find` when it hands it on, as far as the scene tells
+    // before play: the node the find (with its stage holder) then sits under, none for
+    // the scene root, and the world position of that spot. A stage that works the find
+    // where the stage before left it (scraping) relies on this, and the scene check uses
+    // it to tell whether the find will be in view and within reach there. By default
+    // `objectParent` as it stands now, where a presenting stage puts the find; nothing
+    // without one. A stage that moves objectParent while it works, or that leaves the
+    // find somewhere else, says where.
     struct HandOver {
         engine::Ref<engine::Transform> parent;
         engine::Vec3 position{0.0f};
     };
-    virtual std::optional<HandOver> HandOverSpot() const;
+    virtual std::optional<HandOver> HandOverSpot(const CollectableObject& find) const;
 
 protected:
     // Brings the find to `objectParent`, each move keeping the world pose of the node it

@@ -382,23 +382,19 @@ void Scraping::CheckFind(const Manager& manager, const CollectableObject& find,
                 : nullptr;
         if (previous == nullptr) continue;  // the list check reports the index
         const std::string from = "'" + previous->GetNode().Name() + "'";
-        const std::optional<HandOver> spot = previous->HandOverSpot();
-        const engine::Transform* parent = spot ? spot->parent.Get() : nullptr;
-        if (parent == nullptr) {
+        const std::optional<HandOver> spot = previous->HandOverSpot(find);
+        if (!spot) {
             faults.push_back(name + "comes to this stage from " + from +
                              ", which tells nowhere where it leaves the find (no objectParent), "
                              "so the find cannot be shown to be within the spatula's reach");
             continue;
         }
+        const engine::Transform* parent = spot->parent.Get();
 
         // Shown? The stage before hides its own content at its end, and every other
         // stage's content is hidden while that stage is idle; this stage shows its own.
         std::string hiddenBy;
-        const engine::Transform* holder = find.stages[before].stageParentTransform.Get();
         if (!find.GetNode().ActiveSelf()) hiddenBy = "the find's own node is hidden";
-        if (hiddenBy.empty() && holder != nullptr && !holder->GetNode().ActiveSelf()) {
-            hiddenBy = "its holder '" + holder->GetNode().Name() + "' is hidden";
-        }
         for (const engine::Transform* t = parent; t != nullptr && hiddenBy.empty();
              t = t->Parent()) {
             const engine::Node& node = t->GetNode();
@@ -419,8 +415,10 @@ void Scraping::CheckFind(const Manager& manager, const CollectableObject& find,
             }
         }
         if (!hiddenBy.empty()) {
-            faults.push_back(name + "reaches this stage hidden: " + from + " leaves it under '" +
-                             parent->GetNode().Name() + "' and " + hiddenBy);
+            const std::string under =
+                parent != nullptr ? "under '" + parent->GetNode().Name() + "'" : "at the root";
+            faults.push_back(name + "reaches this stage hidden: " + from + " leaves it " + under +
+                             " and " + hiddenBy);
             continue;
         }
         checkReach(spot->position, "where " + from + " leaves it");
