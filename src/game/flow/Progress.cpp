@@ -1,5 +1,13 @@
 #include "game/flow/Progress.h"
 
+#include <cstddef>
+
+#include "engine/core/Math.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Transform.h"
+#include "game/flow/CollectableObject.h"
+#include "game/flow/Manager.h"
+
 namespace game {
 
 const char* ToString(StageRole role) {
@@ -19,5 +27,33 @@ const char* ToString(StageRole role) {
 void Progress::Activate(engine::Ref<CollectableObject> /*collectableObject*/) {}
 
 void Progress::CheckScene(const Manager& /*manager*/, std::vector<std::string>& /*faults*/) const {}
+
+void Progress::PresentFind(CollectableObject& find) const {
+    engine::Transform* table = objectParent.Get();
+    if (table == nullptr) return;
+    engine::Transform& node = find.GetTransform();
+    engine::Transform* holder = find.CurrentParent().Get();
+    if (holder == nullptr || holder == &node) {
+        node.SetParent(table);
+        node.SetLocalPositionAndRotation(engine::Vec3(0.0f), engine::kIdentityQuat);
+        return;
+    }
+    holder->SetParent(nullptr);
+    node.SetParent(holder);
+    holder->SetParent(table);
+    holder->SetLocalPosition(engine::Vec3(0.0f));
+    holder->SetLocalEulerAngles(engine::Vec3(0.0f));
+}
+
+bool Progress::Works(const Manager& manager, const CollectableObject& find) const {
+    for (const CollectableObject::StageData& stage : find.stages) {
+        if (!stage.stageEnabled || stage.stageIndex < 0) continue;
+        const auto index = static_cast<std::size_t>(stage.stageIndex);
+        if (index < manager.progresses.size() && manager.progresses[index].Get() == this) {
+            return true;
+        }
+    }
+    return false;
+}
 
 }  // namespace game

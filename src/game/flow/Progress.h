@@ -48,6 +48,18 @@ public:
     // naming the controller and the field. Runs before play starts (CheckScene); the
     // base finds nothing.
     virtual void CheckScene(const Manager& manager, std::vector<std::string>& faults) const;
+
+protected:
+    // Brings `find` to objectParent in the pose its current stage holder defines: the
+    // holder (CurrentParent) is taken to the scene root, the find's node goes under it,
+    // the holder goes under objectParent, and the holder's local position and angles
+    // become zero; each move keeps world poses. Without a holder the find itself goes
+    // under objectParent at zero. Does nothing while objectParent is not set.
+    void PresentFind(CollectableObject& find) const;
+
+    // Whether the find's stage list names this controller in an enabled entry: the
+    // finds this controller will work, for its scene checks.
+    bool Works(const Manager& manager, const CollectableObject& find) const;
 };
 
 }  // namespace game
