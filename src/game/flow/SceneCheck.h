@@ -20,7 +20,17 @@ namespace game {
 // and a trading controller at progresses 0, 1 and 4; startStageIndex naming a
 // controller and startObjectIndex naming a find; every find's stage list holding at
 // least four entries, each stageIndex naming a controller in progresses. Then every
-// controller in progresses adds its own checks (Progress::CheckScene).
+// controller in progresses adds its own checks (Progress::CheckScene), and so does
+// every SceneChecked component in the scene, shown or hidden.
 std::vector<std::string> CheckScene(engine::Engine& engine);
+
+// A component that is not a stage controller but has scene faults of its own to report
+// (the scenery): derive from it beside engine::Component and add one line per fault,
+// naming the component and the field.
+class SceneChecked {
+public:
+    virtual ~SceneChecked() = default;
+    virtual void CheckScene(std::vector<std::string>& faults) const = 0;
+};
 
 }  // namespace game
