@@ -389,8 +389,10 @@ void Cleaning::CheckScene(const Manager& manager, std::vector<std::string>& faul
             fault("no MeshRenderer on its node to draw the dirt");
         } else if (renderer->SharedMaterials().size() <= kDirtSlot ||
                    renderer->SharedMaterials()[kDirtSlot] == nullptr) {
-            fault("its MeshRenderer has " + std::to_string(renderer->SharedMaterials().size()) +
-                  " materials; the dirt is drawn by a second one");
+            const std::size_t count = renderer->SharedMaterials().size();
+            fault("its MeshRenderer has " + std::to_string(count) +
+                  (count == 1 ? " material" : " materials") +
+                  "; the dirt is drawn by a second one");
         } else if (const engine::Material& dirt = *renderer->SharedMaterials()[kDirtSlot];
                    const std::optional<std::string> problem = DirtTextureProblem(dirt)) {
             fault(*problem);
