@@ -55,28 +55,58 @@ void RopeBridge::OnFixedUpdate() {
     // The pins do not move during a step.
     const engine::Vec3 startPosition = start->Position();
     const engine::Vec3 endPosition = end->Position();
-    for (int pass = 0; pass < kPasses; ++pass) ApplyConstraint(startPosition, endPosition, count);
+    ApplyConstraints(startPosition, endPosition, count);
 }
 
-void RopeBridge::ApplyConstraint(engine::Vec3 start, engine::Vec3 end, std::size_t count) {
+namespace {
+
+// Pairs between one constraint pass and the next in the interleaved order below.
+constexpr int kLag = 2;
+
+// One pair of neighbours pulled towards `rest` apart: too long, b moves towards a and
+// a towards b; too short, apart. The change (a - b) / d * (d - rest) goes to b, its
+// opposite to a, half each, or all of it to b when a is the pinned first point.
+inline void Relax(engine::Vec3& a, engine::Vec3& b, float rest, bool aPinned) {
+    const engine::Vec3 offset = a - b;
+    const float distance = std::sqrt(glm::dot(offset, offset));
+    if (!(distance > 0.0f) || distance == rest) return;  // at one spot: no direction
+    const engine::Vec3 change = offset * ((distance - rest) / distance);
+    if (aPinned) {
+        b += change;
+        return;
+    }
+    a -= change * 0.5f;
+    b += change * 0.5f;
+}
+
+}  // namespace
+
+void RopeBridge::ApplyConstraints(engine::Vec3 start, engine::Vec3 end, std::size_t count) {
+    // The passes run one after another in meaning, but not in time: pair i of a pass
+    // needs only pairs up to i + 1 of the pass before, so pass p runs kLag pairs behind
+    // pass p - 1, and the pairs of one time slot (i, i - 2, i - 4, ...) share no point.
+    // Each pair still sees exactly what it would in plain order, so the result is the
+    // same to the bit, but the slots' independent square roots and divisions overlap
+    // instead of waiting on one another.
     RopeSegment* points = ropeSegments.data();
-    points[0].posNow = start;
-    points[count - 1].posNow = end;
+    const int pairs = static_cast<int>(count) - 1;
     const float rest = ropeSegLen;
-    for (std::size_t i = 0; i + 1 < count; ++i) {
-        engine::Vec3& a = points[i].posNow;
-        engine::Vec3& b = points[i + 1].posNow;
-        const engine::Vec3 offset = a - b;  // from b towards a
-        const float distance = std::sqrt(glm::dot(offset, offset));
-        if (!(distance > 0.0f) || distance == rest) continue;
-        // Too long: b moves towards a (and a towards b); too short: apart. Either way
-        // change = (a - b) / d * (d - rest) applied to b, and its opposite to a.
-        const engine::Vec3 change = offset * ((distance - rest) / distance);
-        if (i == 0) {
-            b += change;
-        } else {
-            a -= change * 0.5f;
-            b += change * 0.5f;
+    // No pair moves the first point, so one pin serves every pass.
+    points[0].posNow = start;
+    points[pairs].posNow = end;
+    const int slots = pairs + kLag * (kPasses - 1);
+    for (int slot = 0; slot < slots; ++slot) {
+        const int oldest = slot < pairs ? 0 : (slot - pairs + kLag) / kLag;
+        const int newest = std::min(kPasses - 1, slot / kLag);
+        for (int pass = oldest; pass <= newest; ++pass) {
+            const int i = slot - kLag * pass;
+            Relax(points[i].posNow, points[i + 1].posNow, rest, i == 0);
+        }
+        // A pass that has just done its last pair hands the last point to the next
+        // pass, which pins it first.
+        const int finished = slot - (pairs - 1);
+        if (finished >= 0 && finished % kLag == 0 && finished / kLag + 1 < kPasses) {
+            points[pairs].posNow = end;
         }
     }
 }

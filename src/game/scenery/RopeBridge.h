@@ -62,7 +62,8 @@ public:
 private:
     // Points taking part: the first segmentLength of the list.
     std::size_t Count() const;
-    void ApplyConstraint(engine::Vec3 start, engine::Vec3 end, std::size_t count);
+    // The kPasses constraint passes of one physics step.
+    void ApplyConstraints(engine::Vec3 start, engine::Vec3 end, std::size_t count);
 
     std::vector<engine::Vec3> drawn_;  // the line's points, reused every frame
 };

@@ -80,6 +80,36 @@ void ReferenceStep(std::vector<Segment>& points, engine::Vec3 start, engine::Vec
     }
 }
 
+// The same step in plain order, pass after pass and pair after pair, with the rope's
+// own arithmetic for each pair: the rope must match it to the bit, however it orders
+// its work.
+void PlainOrderStep(std::vector<Segment>& points, engine::Vec3 start, engine::Vec3 end, float rest,
+                    float dt) {
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const engine::Vec3 velocity = points[i].posNow - points[i].posOld;
+        points[i].posOld = points[i].posNow;
+        points[i].posNow += velocity + engine::Vec3(0.0f, -dt, 0.0f);
+    }
+    for (int pass = 0; pass < RopeBridge::kPasses; ++pass) {
+        points.front().posNow = start;
+        points.back().posNow = end;
+        for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+            engine::Vec3& a = points[i].posNow;
+            engine::Vec3& b = points[i + 1].posNow;
+            const engine::Vec3 offset = a - b;
+            const float d = std::sqrt(glm::dot(offset, offset));
+            if (!(d > 0.0f) || d == rest) continue;
+            const engine::Vec3 change = offset * ((d - rest) / d);
+            if (i == 0) {
+                b += change;
+            } else {
+                a -= change * 0.5f;
+                b += change * 0.5f;
+            }
+        }
+    }
+}
+
 TEST(RopeBridge, StartsAsAColumnHangingFromTheStartPoint) {
     GameFixture game(WithRope({}));
     // A frame of no length: the start hooks run, no physics step does.
@@ -137,6 +167,34 @@ TEST(RopeBridge, EachPhysicsStepMovesThePointsAsThePlainRuleSays) {
     }
     // The first point is pinned exactly; the last only at the start of each pass.
     EXPECT_EQ(rope.ropeSegments.front().posNow, rope.StartPoint->Position());
+}
+
+TEST(RopeBridge, ItsOrderOfWorkGivesThePlainOrdersResultToTheBit) {
+    for (const int points : {2, 3, 4, 5, 35, 36}) {
+        SCOPED_TRACE(std::to_string(points) + " points");
+        RopeSetup setup;
+        setup.points = points;
+        setup.end = {2.0f, 9.0f, 0.5f};
+        GameFixture game(WithRope(setup));
+        game.engine.Step(0.0f);
+        RopeBridge& rope = RopeOf(game);
+        std::vector<Segment> expected = rope.ropeSegments;
+        game.engine.SetMaximumDeltaTime(1.0f);
+        for (int step = 0; step < 40; ++step) {
+            const float s = static_cast<float>(step);
+            rope.EndPoint->SetPosition(setup.end +
+                                       engine::Vec3(0.3f * std::sin(s), 0.05f * s, 0.0f));
+            game.engine.Step(0.02f);
+            PlainOrderStep(expected, rope.StartPoint->Position(), rope.EndPoint->Position(),
+                           setup.rest, 0.02f);
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                ASSERT_EQ(rope.ropeSegments[i].posNow, expected[i].posNow)
+                    << "step " << step << ", point " << i;
+                ASSERT_EQ(rope.ropeSegments[i].posOld, expected[i].posOld)
+                    << "step " << step << ", point " << i;
+            }
+        }
+    }
 }
 
 TEST(RopeBridge, AStretchedRopeAndPointsAtOneSpotStayFinite) {
