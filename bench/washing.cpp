@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MeshBuilder.h"
@@ -61,12 +62,11 @@ struct WashingScene {
     }
 };
 
-void WashingPaintedFrame(benchmark::State& state) {
-    WashingScene scene;
-    game::Cleaning& cleaning = *scene.cleaning;
+// The centres of the discs on their grid, one a frame; once the grid is used up the
+// dirt is taken afresh, outside the timing.
+struct DiscGrid {
     int disc = 0;
-    bool completed = false;
-    for (auto _ : state) {
+    std::pair<int, int> Next(benchmark::State& state, Cleaning& cleaning) {
         if (disc == kDiscs) {
             state.PauseTiming();
             cleaning.SetData();
@@ -75,10 +75,20 @@ void WashingPaintedFrame(benchmark::State& state) {
         }
         const int cx = kRadius + kSpacing * (disc % kDiscsPerSide);
         const int cy = kRadius + kSpacing * (disc / kDiscsPerSide);
-        cleaning.Clean(cx, cy, kRadius);
-        completed = cleaning.Completed();
-        benchmark::DoNotOptimize(completed);
         ++disc;
+        return {cx, cy};
+    }
+};
+
+void WashingPaintedFrame(benchmark::State& state) {
+    WashingScene scene;
+    Cleaning& cleaning = *scene.cleaning;
+    DiscGrid grid;
+    for (auto _ : state) {
+        const auto [cx, cy] = grid.Next(state, cleaning);
+        cleaning.Clean(cx, cy, kRadius);
+        bool completed = cleaning.Completed();
+        benchmark::DoNotOptimize(completed);
     }
     state.counters["washed"] = static_cast<double>(cleaning.WashedPixelCount());
 }
@@ -101,17 +111,10 @@ BENCHMARK(PlainConversionPass)->Unit(benchmark::kMicrosecond);
 // For scale: the same frame through a whole upload and a scan of the buffer.
 void WashingFrameAsAWholeUpload(benchmark::State& state) {
     WashingScene scene;
-    game::Cleaning& cleaning = *scene.cleaning;
-    int disc = 0;
+    Cleaning& cleaning = *scene.cleaning;
+    DiscGrid grid;
     for (auto _ : state) {
-        if (disc == kDiscs) {
-            state.PauseTiming();
-            cleaning.SetData();
-            disc = 0;
-            state.ResumeTiming();
-        }
-        const int cx = kRadius + kSpacing * (disc % kDiscsPerSide);
-        const int cy = kRadius + kSpacing * (disc / kDiscsPerSide);
+        const auto [cx, cy] = grid.Next(state, cleaning);
         for (int x = cx - kRadius; x <= cx + kRadius; ++x) {
             for (int y = cy - kRadius; y <= cy + kRadius; ++y) {
                 const auto dx = static_cast<float>(x - cx);
@@ -134,7 +137,6 @@ void WashingFrameAsAWholeUpload(benchmark::State& state) {
         }
         bool completed = static_cast<float>(washed) / static_cast<float>(total) >= 0.7f;
         benchmark::DoNotOptimize(completed);
-        ++disc;
     }
 }
 BENCHMARK(WashingFrameAsAWholeUpload)->Unit(benchmark::kMicrosecond);
