@@ -138,6 +138,13 @@ int StepsPast(float limit, float speed) {
     return steps;
 }
 
+// The first number of steps whose progress reaches `limit`.
+int StepsToReach(float limit, float speed) {
+    int steps = 0;
+    while (ProgressAfter(steps, speed) < limit) ++steps;
+    return steps;
+}
+
 bool HandedOn(GameFixture& game) {
     return !game.Stage(2).activations.empty();
 }
@@ -287,7 +294,7 @@ TEST(Electrolyzing, EveryProgressWindowAFloatSumCanReach) {
         Look look;
         const char* rating;
     };
-    const int firstPerfect = StepsPast(0.7f - 1e-6f, 0.05f);  // 14: 0.70000005
+    const int firstPerfect = StepsToReach(0.7f, 0.05f);  // 14: 0.70000011
     ASSERT_EQ(firstPerfect, 14);
     const std::vector<Row> rows = {
         {0.05f, 1, Look::Faded, "Good Enough"},  // a single step, then out
