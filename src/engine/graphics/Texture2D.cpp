@@ -22,25 +22,34 @@ void WriteBytes(const Color* source, std::size_t count, std::uint8_t* out) {
     }
 }
 
-// One level from the one above: each texel averages its 2 x 2 block; where the level
-// above has an odd size, the last texel of a row or column takes in the leftover
-// line too, so every texel above counts.
+// Texels [x0, x1] x [y0, y1] of one level from the level above: each texel averages
+// its 2 x 2 block; where the level above has an odd size, the last texel of a row or
+// column takes in the leftover line too, so every texel above counts.
 void Downsample(const Color* src, int srcWidth, int srcHeight, Color* dst, int dstWidth,
-                int dstHeight) {
-    for (int y = 0; y < dstHeight; ++y) {
-        const int y0 = std::min(2 * y, srcHeight - 1);
-        const int y1 = y == dstHeight - 1 ? srcHeight - 1 : std::min(2 * y + 1, srcHeight - 1);
-        for (int x = 0; x < dstWidth; ++x) {
-            const int x0 = std::min(2 * x, srcWidth - 1);
-            const int x1 = x == dstWidth - 1 ? srcWidth - 1 : std::min(2 * x + 1, srcWidth - 1);
+                int dstHeight, int x0, int y0, int x1, int y1) {
+    for (int y = y0; y <= y1; ++y) {
+        const int sy0 = std::min(2 * y, srcHeight - 1);
+        const int sy1 = y == dstHeight - 1 ? srcHeight - 1 : std::min(2 * y + 1, srcHeight - 1);
+        for (int x = x0; x <= x1; ++x) {
+            const int sx0 = std::min(2 * x, srcWidth - 1);
+            const int sx1 = x == dstWidth - 1 ? srcWidth - 1 : std::min(2 * x + 1, srcWidth - 1);
             Color sum{};
-            for (int sy = y0; sy <= y1; ++sy) {
+            for (int sy = sy0; sy <= sy1; ++sy) {
                 const Color* row = src + static_cast<std::size_t>(sy) * srcWidth;
-                for (int sx = x0; sx <= x1; ++sx) sum = sum + row[sx];
+                for (int sx = sx0; sx <= sx1; ++sx) sum = sum + row[sx];
             }
-            const float count = static_cast<float>((x1 - x0 + 1) * (y1 - y0 + 1));
+            const float count = static_cast<float>((sx1 - sx0 + 1) * (sy1 - sy0 + 1));
             dst[static_cast<std::size_t>(y) * dstWidth + x] = sum * (1.0f / count);
         }
+    }
+}
+
+// Rows [y0, y1] of columns [x0, x1] of a level to bytes.
+void WriteRect(const Color* source, int width, std::uint8_t* out, int x0, int y0, int x1, int y1) {
+    const auto count = static_cast<std::size_t>(x1 - x0 + 1);
+    for (int y = y0; y <= y1; ++y) {
+        const std::size_t first = static_cast<std::size_t>(y) * width + x0;
+        WriteBytes(source + first, count, out + 4 * first);
     }
 }
 
@@ -138,7 +147,8 @@ bool Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable) {
             const Level& from = levels_[i - 1];
             const Level& to = levels_[i];
             Color* level = scratch_.data() + to.floatOffset;
-            Downsample(above, from.width, from.height, level, to.width, to.height);
+            Downsample(above, from.width, from.height, level, to.width, to.height, 0, 0,
+                       to.width - 1, to.height - 1);
             WriteBytes(level, static_cast<std::size_t>(to.width) * to.height,
                        bytes_.data() + to.byteOffset);
             above = level;
@@ -150,6 +160,42 @@ bool Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable) {
         std::vector<Color>().swap(pixels_);
         std::vector<Color>().swap(scratch_);
     }
+    return true;
+}
+
+bool Texture2D::ApplyRegion(int x, int y, int width, int height, bool updateMipmaps) {
+    if (!readable_) return false;
+    // Clipped in 64 bits, so that no rectangle overflows on the way.
+    const auto clip = [](std::int64_t start, std::int64_t length, int size, int& lo, int& hi) {
+        lo = static_cast<int>(std::max<std::int64_t>(start, 0));
+        hi = static_cast<int>(std::min<std::int64_t>(start + length, size) - 1);
+        return length > 0 && lo <= hi;
+    };
+    int x0 = 0;
+    int x1 = 0;
+    int y0 = 0;
+    int y1 = 0;
+    if (!clip(x, width, width_, x0, x1) || !clip(y, height, height_, y0, y1)) return true;
+
+    WriteRect(pixels_.data(), width_, bytes_.data(), x0, y0, x1, y1);
+    if (updateMipmaps) {
+        const Color* above = pixels_.data();
+        for (std::size_t i = 1; i < levels_.size(); ++i) {
+            const Level& from = levels_[i - 1];
+            const Level& to = levels_[i];
+            // Texel t of a level is fed by texels 2t and 2t + 1 above, the last one by
+            // the leftover line too: texel s above feeds min(s / 2, size - 1).
+            x0 = std::min(x0 / 2, to.width - 1);
+            x1 = std::min(x1 / 2, to.width - 1);
+            y0 = std::min(y0 / 2, to.height - 1);
+            y1 = std::min(y1 / 2, to.height - 1);
+            Color* level = scratch_.data() + to.floatOffset;
+            Downsample(above, from.width, from.height, level, to.width, to.height, x0, y0, x1, y1);
+            WriteRect(level, to.width, bytes_.data() + to.byteOffset, x0, y0, x1, y1);
+            above = level;
+        }
+    }
+    ++version_;
     return true;
 }
 

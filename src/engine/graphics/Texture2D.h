@@ -75,6 +75,14 @@ public:
     // makeNoLongerReadable the float pixels are released afterwards. Returns false,
     // doing nothing, when the texture is no longer readable.
     bool Apply(bool updateMipmaps = true, bool makeNoLongerReadable = false);
+    // Uploads only the pixels of the rectangle of `width` x `height` at (x, y), clipped
+    // to the texture, and, with updateMipmaps, the texels of the lower levels that they
+    // feed. The rectangle must hold every pixel written since the last upload: the
+    // result is then the same, byte for byte, as a whole Apply (a washing frame changes
+    // a small disc of a 256 x 256 texture). The version grows by one. A rectangle that
+    // holds no pixel of the texture uploads nothing and leaves the version alone.
+    // Returns false, doing nothing, when the texture is no longer readable.
+    bool ApplyRegion(int x, int y, int width, int height, bool updateMipmaps = true);
 
     // Uploaded form. Level 0 is the full size; each next level halves each side
     // (rounding down, at least 1).

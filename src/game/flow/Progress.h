@@ -66,13 +66,16 @@ public:
     virtual std::optional<HandOver> HandOverSpot(const CollectableObject& find) const;
 
 protected:
-    // Brings the find to `objectParent`, each move keeping the world pose of the node it
-    // moves: the find's stage holder (CurrentParent) is taken out to the scene root, the
-    // find's own node is put under it, the holder is put under objectParent and then set
-    // to local position (0, 0, 0) and local angles (0, 0, 0). The find thus shows at
-    // objectParent in the pose its holder defines. A find without a holder is put under
-    // objectParent as it is; without objectParent nothing moves.
-    void PresentObject(CollectableObject& find) const;
+    // Brings `find` to objectParent in the pose its current stage holder defines: the
+    // holder (CurrentParent) is taken to the scene root, the find's node goes under it,
+    // the holder goes under objectParent, and the holder's local position and angles
+    // become zero; each move keeps world poses. Without a holder the find itself goes
+    // under objectParent at zero. Does nothing while objectParent is not set.
+    void PresentFind(CollectableObject& find) const;
+
+    // Whether the find's stage list names this controller in an enabled entry: the
+    // finds this controller will work, for its scene checks.
+    bool Works(const Manager& manager, const CollectableObject& find) const;
 };
 
 }  // namespace game

@@ -167,6 +167,8 @@ std::vector<std::string> CheckScene(engine::Engine& engine) {
         CheckFinds(*manager, faults);
         CheckControllers(*manager, faults);
     }
+    engine.GetScene().ForEach<SceneChecked>(
+        [&faults](const SceneChecked& component) { component.CheckScene(faults); }, true);
 
     for (std::string& fault : faults) {
         fault.insert(0, kPrefix);

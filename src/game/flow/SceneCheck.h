@@ -25,7 +25,8 @@ class Progress;
 // and a trading controller at progresses 0, 1 and 4; startStageIndex naming a
 // controller and startObjectIndex naming a find; every find's stage list holding at
 // least four entries, each stageIndex naming a controller in progresses. Then every
-// controller in progresses adds its own checks (Progress::CheckScene).
+// controller in progresses adds its own checks (Progress::CheckScene), and so does
+// every SceneChecked component in the scene, shown or hidden.
 std::vector<std::string> CheckScene(engine::Engine& engine);
 
 // For the controllers' own checks: the positions of `find`'s stage list that
@@ -38,5 +39,14 @@ std::vector<std::size_t> EntriesRunBy(const Manager& manager, const CollectableO
 // The entry that runs just before entry `entry` of `find`'s list: the nearest earlier
 // one that is enabled, or entry 0. `entry` must be at least 1.
 std::size_t EntryBefore(const CollectableObject& find, std::size_t entry);
+
+// A component that is not a stage controller but has scene faults of its own to report
+// (the scenery): derive from it beside engine::Component and add one line per fault,
+// naming the component and the field.
+class SceneChecked {
+public:
+    virtual ~SceneChecked() = default;
+    virtual void CheckScene(std::vector<std::string>& faults) const = 0;
+};
 
 }  // namespace game

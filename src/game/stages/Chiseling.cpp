@@ -63,7 +63,7 @@ engine::Routine Chiseling::ActivateRoutine() {
 
     totalMudPieceCount_ = 0;
     if (CollectableObject* find = currentObject.Get()) {
-        PresentObject(*find);
+        PresentFind(*find);
         if (engine::MeshCollider* own = find->meshCollider.Get()) own->SetEnabled(false);
         if (Mud* mud = find->mud.Get()) {
             mud->OpenColliders();

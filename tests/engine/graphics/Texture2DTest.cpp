@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
+#include <tuple>
 #include <vector>
 
 #include "engine/graphics/Texture2D.h"
@@ -165,6 +168,113 @@ TEST(Texture2D, ANoLongerReadableTextureKeepsItsUploadButRefusesPixelAccess) {
     EXPECT_FALSE(texture.Apply());
     EXPECT_EQ(texture.Version(), 1u);
     EXPECT_EQ(texture.GetPixel32(1, 1, 1), (Color32{0, 255, 0, 255}));
+}
+
+// Every byte of every level of two textures.
+void ExpectSameUpload(const Texture2D& a, const Texture2D& b, const char* what) {
+    ASSERT_EQ(a.MipCount(), b.MipCount());
+    for (int level = 0; level < a.MipCount(); ++level) {
+        const std::span<const std::uint8_t> x = a.MipData(level);
+        const std::span<const std::uint8_t> y = b.MipData(level);
+        ASSERT_TRUE(std::equal(x.begin(), x.end(), y.begin(), y.end()))
+            << what << ", level " << level;
+    }
+}
+
+TEST(Texture2D, ARegionUploadEqualsAWholeUpload) {
+    // Odd sizes fold leftover lines into the last texels, so a change at an edge
+    // reaches texels of the lower levels that a plain halving would miss.
+    struct Size {
+        int width;
+        int height;
+    };
+    for (const Size size : {Size{256, 256}, Size{7, 5}, Size{33, 2}, Size{1, 9}}) {
+        Texture2D region(size.width, size.height);
+        Texture2D whole(size.width, size.height);
+        std::uint32_t state = 12345u;
+        const auto next = [&state](std::uint32_t bound) {
+            state = state * 1664525u + 1013904223u;
+            return static_cast<int>((state >> 8) % bound);
+        };
+        const auto value = [&next] { return static_cast<float>(next(1000)) / 999.0f; };
+        // Noise first, uploaded whole by both; then rectangles of changes.
+        for (int y = 0; y < size.height; ++y) {
+            for (int x = 0; x < size.width; ++x) {
+                const Color c{value(), value(), value(), value()};
+                region.SetPixel(x, y, c);
+                whole.SetPixel(x, y, c);
+            }
+        }
+        region.Apply();
+        whole.Apply();
+        for (int round = 0; round < 40; ++round) {
+            const int w = 1 + next(static_cast<std::uint32_t>(size.width));
+            const int h = 1 + next(static_cast<std::uint32_t>(size.height));
+            const int x0 = next(static_cast<std::uint32_t>(size.width - w + 1));
+            const int y0 = next(static_cast<std::uint32_t>(size.height - h + 1));
+            for (int y = y0; y < y0 + h; ++y) {
+                for (int x = x0; x < x0 + w; ++x) {
+                    if (next(3) == 0) continue;  // not every pixel of the rectangle changes
+                    const Color c{value(), value(), value(), value()};
+                    region.SetPixel(x, y, c);
+                    whole.SetPixel(x, y, c);
+                }
+            }
+            const std::uint64_t version = region.Version();
+            ASSERT_TRUE(region.ApplyRegion(x0, y0, w, h));
+            whole.Apply();
+            EXPECT_EQ(region.Version(), version + 1);
+            ExpectSameUpload(region, whole, "after a region upload");
+        }
+    }
+
+    // A fresh texture is consistent in both forms, so its first upload may be a region.
+    Texture2D fresh(16, 16);
+    Texture2D fullFresh(16, 16);
+    fresh.SetPixel(15, 0, {1, 0.5f, 0.25f, 1});
+    fullFresh.SetPixel(15, 0, {1, 0.5f, 0.25f, 1});
+    fresh.ApplyRegion(15, 0, 1, 1);
+    fullFresh.Apply();
+    ExpectSameUpload(fresh, fullFresh, "a first upload");
+}
+
+TEST(Texture2D, ARegionIsClippedToTheTexture) {
+    Texture2D texture(8, 8);
+    Texture2D whole(8, 8);
+    for (Texture2D* t : {&texture, &whole}) {
+        t->SetPixel(0, 7, Color::White());
+        t->SetPixel(7, 0, Color::White());
+    }
+    // Rectangles that stick out on every side, one of them at the integer limits.
+    ASSERT_TRUE(texture.ApplyRegion(-3, 5, 6, 10));
+    ASSERT_TRUE(texture.ApplyRegion(6, -5, std::numeric_limits<int>::max(),
+                                    std::numeric_limits<int>::max()));
+    whole.Apply();
+    ExpectSameUpload(texture, whole, "clipped rectangles");
+    EXPECT_EQ(texture.Version(), 2u);
+
+    // Rectangles with nothing inside upload nothing.
+    constexpr int kLow = std::numeric_limits<int>::min();
+    constexpr int kHigh = std::numeric_limits<int>::max();
+    for (const auto& [x, y, w, h] :
+         {std::tuple{8, 0, 4, 4}, std::tuple{0, -4, 4, 4}, std::tuple{2, 2, 0, 3},
+          std::tuple{2, 2, 3, -1}, std::tuple{kLow, 0, kHigh, 8},
+          std::tuple{kLow, kLow, kLow, kLow}}) {
+        texture.SetPixel(2, 2, Color::Black());
+        EXPECT_TRUE(texture.ApplyRegion(x, y, w, h));
+        EXPECT_EQ(texture.Version(), 2u);
+        EXPECT_EQ(texture.GetPixel32(2, 2), Color32{});
+    }
+
+    // Without updateMipmaps the lower levels keep what they had.
+    texture.ApplyRegion(2, 2, 1, 1, false);
+    EXPECT_EQ(texture.GetPixel32(2, 2), (Color32{0, 0, 0, 255}));
+    EXPECT_EQ(texture.GetPixel32(1, 1, 1), Color32{});
+
+    Texture2D gone(2, 2);
+    gone.Apply(true, true);
+    EXPECT_FALSE(gone.ApplyRegion(0, 0, 2, 2));
+    EXPECT_EQ(gone.Version(), 1u);
 }
 
 TEST(Texture2D, ApplyReusesItsBuffers) {
