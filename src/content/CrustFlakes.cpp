@@ -21,8 +21,10 @@ using engine::Random;
 using engine::Vec2;
 using engine::Vec3;
 
-constexpr int kGrid = 28;              // candidate rays across the front, per side
-constexpr float kFacingFront = 0.45f;  // how squarely a spot must face -z to take a flake
+constexpr int kGrid = 28;  // candidate rays across the front, per side
+// How squarely a spot must face -z to take a flake: the first of these that gives enough
+// spots for every flake.
+constexpr float kFacingFront[] = {0.6f, 0.3f, 0.0f};
 constexpr float kTwoPi = 6.28318530718f;
 
 struct Spot {
@@ -73,9 +75,10 @@ std::vector<std::size_t> Spread(const std::vector<Spot>& spots, std::size_t coun
     }
     while (chosen.size() < count) {
         chosen.push_back(next);
+        const Vec3 taken = spots[next].point;
         float farthest = -1.0f;
         for (std::size_t k = 0; k < spots.size(); ++k) {
-            nearest[k] = std::min(nearest[k], glm::length(spots[k].point - spots[next].point));
+            nearest[k] = std::min(nearest[k], glm::length(spots[k].point - taken));
             if (nearest[k] > farthest) {
                 farthest = nearest[k];
                 next = k;
@@ -129,8 +132,11 @@ std::vector<PieceMesh> BuildCrustFlakes(const Mesh& find, int count, std::uint32
     std::vector<PieceMesh> flakes;
     if (count <= 0 || find.TriangleCount() == 0) return flakes;
     Random random(0xc205700000000000ull ^ seed);
-    std::vector<Spot> spots = FrontSpots(find, random, kFacingFront);
-    if (spots.size() < static_cast<std::size_t>(count)) spots = FrontSpots(find, random, 0.0f);
+    std::vector<Spot> spots;
+    for (const float facing : kFacingFront) {
+        spots = FrontSpots(find, random, facing);
+        if (spots.size() >= static_cast<std::size_t>(count)) break;
+    }
     if (spots.empty()) return flakes;
 
     const Vec2 middle{find.bounds.Center()};

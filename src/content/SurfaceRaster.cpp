@@ -10,45 +10,53 @@ namespace content {
 using engine::Vec2;
 using engine::Vec3;
 
-std::vector<bool> FindBuriedTriangles(const AtlasMesh& atlas) {
-    const engine::Mesh& mesh = *atlas.mesh;
-    const std::size_t count = mesh.TriangleCount();
-    int partCount = 0;
-    for (const int part : atlas.trianglePart) partCount = std::max(partCount, part + 1);
-    std::vector<std::vector<std::size_t>> trianglesOf(static_cast<std::size_t>(partCount));
-    std::vector<engine::Bounds> boundsOf(static_cast<std::size_t>(partCount),
-                                         engine::Bounds{Vec3(1e30f), Vec3(-1e30f)});
-    for (std::size_t t = 0; t < count; ++t) {
-        const auto part = static_cast<std::size_t>(atlas.trianglePart[t]);
-        trianglesOf[part].push_back(t);
-        for (int corner = 0; corner < 3; ++corner) {
-            const Vec3& p = mesh.positions[mesh.indices[3 * t + corner]];
-            boundsOf[part].min = glm::min(boundsOf[part].min, p);
-            boundsOf[part].max = glm::max(boundsOf[part].max, p);
+namespace {
+
+// The closed surface of each look part, to tell whether a point lies inside it.
+class PartSolids {
+public:
+    explicit PartSolids(const AtlasMesh& atlas) : mesh_(*atlas.mesh) {
+        for (std::size_t t = 0; t < mesh_.TriangleCount(); ++t) {
+            const auto part = static_cast<std::size_t>(atlas.trianglePart[t]);
+            if (part >= parts_.size()) parts_.resize(part + 1);
+            Part& solid = parts_[part];
+            solid.triangles.push_back(t);
+            for (int corner = 0; corner < 3; ++corner) {
+                const Vec3& p = mesh_.positions[mesh_.indices[3 * t + corner]];
+                solid.min = glm::min(solid.min, p);
+                solid.max = glm::max(solid.max, p);
+            }
         }
     }
-    std::vector<bool> buried(count, false);
-    for (std::size_t t = 0; t < count; ++t) {
-        const Vec3 middle =
-            (mesh.positions[mesh.indices[3 * t]] + mesh.positions[mesh.indices[3 * t + 1]] +
-             mesh.positions[mesh.indices[3 * t + 2]]) /
-            3.0f;
-        for (std::size_t part = 0; part < trianglesOf.size() && !buried[t]; ++part) {
-            if (static_cast<int>(part) == atlas.trianglePart[t]) continue;
-            const engine::Bounds& box = boundsOf[part];
-            if (glm::any(glm::lessThan(middle, box.min)) ||
-                glm::any(glm::greaterThan(middle, box.max))) {
+
+    // Whether `point`, on the surface of part `own`, lies inside any other part.
+    bool Buried(Vec3 point, int own) const {
+        for (std::size_t part = 0; part < parts_.size(); ++part) {
+            if (static_cast<int>(part) == own) continue;
+            const Part& solid = parts_[part];
+            if (glm::any(glm::lessThan(point, solid.min)) ||
+                glm::any(glm::greaterThan(point, solid.max))) {
                 continue;
             }
-            buried[t] = InsideClosedSurface(middle, mesh, trianglesOf[part]);
+            if (InsideClosedSurface(point, mesh_, solid.triangles)) return true;
         }
+        return false;
     }
-    return buried;
-}
+
+private:
+    struct Part {
+        std::vector<std::size_t> triangles;
+        Vec3 min{1e30f};
+        Vec3 max{-1e30f};
+    };
+    const engine::Mesh& mesh_;
+    std::vector<Part> parts_;
+};
+
+}  // namespace
 
 SurfaceRaster RasteriseSurface(const AtlasMesh& atlas, int size) {
     const engine::Mesh& mesh = *atlas.mesh;
-    const std::vector<bool> buried = FindBuriedTriangles(atlas);
     SurfaceRaster raster;
     raster.size = size;
     raster.texels.assign(static_cast<std::size_t>(size) * static_cast<std::size_t>(size), {});
@@ -79,9 +87,12 @@ SurfaceRaster RasteriseSurface(const AtlasMesh& atlas, int size) {
                 texel.position = mesh.positions[v[0]] * wa + mesh.positions[v[1]] * wb +
                                  mesh.positions[v[2]] * wc;
                 texel.normal = mesh.normals[v[0]];
-                texel.buried = buried[t];
             }
         }
+    }
+    const PartSolids solids(atlas);
+    for (SurfaceTexel& texel : raster.texels) {
+        if (texel.part >= 0) texel.buried = solids.Buried(texel.position, texel.part);
     }
     return raster;
 }

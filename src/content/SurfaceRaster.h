@@ -26,12 +26,9 @@ struct SurfaceRaster {
     }
 };
 
-// Which triangles of the atlas mesh lie inside another part of the look (by their
-// middle point). Every look part is a closed solid.
-std::vector<bool> FindBuriedTriangles(const AtlasMesh& atlas);
-
 // Samples every texel centre of a `size` x `size` atlas that a triangle of the mesh
-// covers.
+// covers, and tells for each whether it lies inside another part of the look (every
+// look part being a closed solid).
 SurfaceRaster RasteriseSurface(const AtlasMesh& atlas, int size);
 
 }  // namespace content
