@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 #include <memory>
-#include <numeric>
 #include <string>
 #include <utility>
 
@@ -36,8 +35,19 @@ struct Spot {
 std::vector<Spot> FrontSpots(const Mesh& find, Random& random, float facing) {
     const engine::Bounds& bounds = find.bounds;
     const Vec3 size = bounds.Size();
-    std::vector<std::size_t> all(find.TriangleCount());
-    std::iota(all.begin(), all.end(), std::size_t{0});
+    // Each ray runs along z: only triangles whose xy box holds its (x, y) can meet it.
+    struct Flat {
+        Vec2 min;
+        Vec2 max;
+    };
+    std::vector<Flat> flats(find.TriangleCount());
+    for (std::size_t t = 0; t < flats.size(); ++t) {
+        const Vec2 a{find.positions[find.indices[3 * t]]};
+        const Vec2 b{find.positions[find.indices[3 * t + 1]]};
+        const Vec2 c{find.positions[find.indices[3 * t + 2]]};
+        flats[t] = {glm::min(a, glm::min(b, c)), glm::max(a, glm::max(b, c))};
+    }
+    std::vector<std::size_t> under;
     std::vector<Spot> spots;
     for (int j = 0; j < kGrid; ++j) {
         for (int i = 0; i < kGrid; ++i) {
@@ -48,7 +58,14 @@ std::vector<Spot> FrontSpots(const Mesh& find, Random& random, float facing) {
                                                (static_cast<float>(j) + random.Range(0.2f, 0.8f)) /
                                                static_cast<float>(kGrid);
             const Vec3 origin{x, y, bounds.min.z - 1.0f};
-            const auto hit = RayMesh(origin, Vec3(0, 0, 1), find, all);
+            under.clear();
+            for (std::size_t t = 0; t < flats.size(); ++t) {
+                if (x >= flats[t].min.x && x <= flats[t].max.x && y >= flats[t].min.y &&
+                    y <= flats[t].max.y) {
+                    under.push_back(t);
+                }
+            }
+            const auto hit = RayMesh(origin, Vec3(0, 0, 1), find, under);
             if (!hit) continue;
             const Vec3 normal = find.normals[find.indices[3 * hit->triangle]];
             if (-normal.z < facing) continue;

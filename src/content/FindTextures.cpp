@@ -103,10 +103,13 @@ TexturePtr BuildDirtTexture(const SurfaceRaster& raster, const DirtRecipe& recip
     // The patch threshold that leaves `coverage` of the reachable surface dirty.
     float threshold = 0.0f;
     if (!eligible.empty()) {
-        std::sort(eligible.begin(), eligible.end());
-        const auto clean = static_cast<std::size_t>(
-            std::floor((1.0f - recipe.coverage) * static_cast<float>(eligible.size())));
-        threshold = eligible[std::min(clean, eligible.size() - 1)];
+        const auto clean =
+            std::min(eligible.size() - 1,
+                     static_cast<std::size_t>(std::floor((1.0f - recipe.coverage) *
+                                                         static_cast<float>(eligible.size()))));
+        std::nth_element(eligible.begin(), eligible.begin() + static_cast<std::ptrdiff_t>(clean),
+                         eligible.end());
+        threshold = eligible[clean];
     }
     const float span = std::max(1e-3f, 1.0f - threshold);
 

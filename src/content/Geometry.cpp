@@ -57,19 +57,4 @@ void AddFacet(engine::Mesh& mesh, Vec3 a, Vec3 b, Vec3 c, engine::Vec2 uvA, engi
     mesh.indices.insert(mesh.indices.end(), {first, first + 1, first + 2});
 }
 
-bool InsideClosedSurface(Vec3 point, const engine::Mesh& mesh,
-                         std::span<const std::size_t> triangles) {
-    // A direction along no axis or diagonal, so that rays rarely graze edges of the
-    // boxes and rings the looks are made of.
-    const Vec3 direction = glm::normalize(Vec3(0.5377f, 0.7831f, 0.3129f));
-    int crossings = 0;
-    for (const std::size_t t : triangles) {
-        const Vec3& a = mesh.positions[mesh.indices[3 * t]];
-        const Vec3& b = mesh.positions[mesh.indices[3 * t + 1]];
-        const Vec3& c = mesh.positions[mesh.indices[3 * t + 2]];
-        if (RayTriangle(point, direction, a, b, c)) ++crossings;
-    }
-    return crossings % 2 == 1;
-}
-
 }  // namespace content

@@ -23,14 +23,9 @@ struct MeshHit {
 std::optional<MeshHit> RayMesh(engine::Vec3 origin, engine::Vec3 direction,
                                const engine::Mesh& mesh, std::span<const std::size_t> triangles);
 
-// Whether `point` lies inside the closed surface made of `triangles` of `mesh`: a ray
-// from it crosses the surface an odd number of times.
 // Appends triangle a, b, c with three vertices of its own, its face normal and the given
 // texture coordinates, wound so that its front faces `outward`.
 void AddFacet(engine::Mesh& mesh, engine::Vec3 a, engine::Vec3 b, engine::Vec3 c, engine::Vec2 uvA,
               engine::Vec2 uvB, engine::Vec2 uvC, engine::Vec3 outward);
-
-bool InsideClosedSurface(engine::Vec3 point, const engine::Mesh& mesh,
-                         std::span<const std::size_t> triangles);
 
 }  // namespace content

@@ -21,10 +21,9 @@ float Smooth(float t) {
 }  // namespace
 
 float ValueNoise3::Lattice(int x, int y, int z, std::uint32_t seed) const {
-    std::uint32_t h = Mix(seed ^ 0x9e3779b9u);
-    h = Mix(h ^ static_cast<std::uint32_t>(x));
-    h = Mix(h ^ static_cast<std::uint32_t>(y));
-    h = Mix(h ^ static_cast<std::uint32_t>(z));
+    const std::uint32_t h = Mix(seed ^ (static_cast<std::uint32_t>(x) * 0x8da6b343u) ^
+                                (static_cast<std::uint32_t>(y) * 0xd8163841u) ^
+                                (static_cast<std::uint32_t>(z) * 0xcb1ab31fu));
     return static_cast<float>(h >> 8) / static_cast<float>(1u << 24);
 }
 
