@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -20,19 +21,25 @@ using engine::Random;
 using engine::Vec2;
 using engine::Vec3;
 
-constexpr int kGrid = 28;  // candidate rays across the front, per side
-// How squarely a spot must face -z to take a flake: the first of these that gives enough
-// spots for every flake.
-constexpr float kFacingFront[] = {0.6f, 0.3f, 0.0f};
+constexpr int kGrid = 36;  // candidate rays across the front, per side
 constexpr float kTwoPi = 6.28318530718f;
+
+// Which spots may take a flake, tried in turn until one gives enough spots for every
+// flake: how squarely a spot must face -z, and whether its four neighbours on the grid
+// must lie on the find too, at about its depth (so that no flake hangs over an edge).
+struct SpotRule {
+    float facing;
+    bool inside;
+};
+constexpr SpotRule kSpotRules[] = {{0.6f, true}, {0.3f, true}, {0.6f, false}, {0.0f, false}};
 
 struct Spot {
     Vec3 point;
     Vec3 normal;
 };
 
-// Where rays shot along +z from in front of the find meet it first.
-std::vector<Spot> FrontSpots(const Mesh& find, Random& random, float facing) {
+// Where rays shot along +z from in front of the find meet it first, on a jittered grid.
+std::vector<Spot> FrontSpots(const Mesh& find, Random& random, SpotRule rule) {
     const engine::Bounds& bounds = find.bounds;
     const Vec3 size = bounds.Size();
     // Each ray runs along z: only triangles whose xy box holds its (x, y) can meet it.
@@ -48,7 +55,7 @@ std::vector<Spot> FrontSpots(const Mesh& find, Random& random, float facing) {
         flats[t] = {glm::min(a, glm::min(b, c)), glm::max(a, glm::max(b, c))};
     }
     std::vector<std::size_t> under;
-    std::vector<Spot> spots;
+    std::vector<std::optional<Spot>> grid(static_cast<std::size_t>(kGrid * kGrid));
     for (int j = 0; j < kGrid; ++j) {
         for (int i = 0; i < kGrid; ++i) {
             const float x = bounds.min.x + size.x *
@@ -68,8 +75,28 @@ std::vector<Spot> FrontSpots(const Mesh& find, Random& random, float facing) {
             const auto hit = RayMesh(origin, Vec3(0, 0, 1), find, under);
             if (!hit) continue;
             const Vec3 normal = find.normals[find.indices[3 * hit->triangle]];
-            if (-normal.z < facing) continue;
-            spots.push_back({origin + Vec3(0, 0, hit->distance), normal});
+            if (-normal.z < rule.facing) continue;
+            grid[static_cast<std::size_t>(i + kGrid * j)] =
+                Spot{origin + Vec3(0, 0, hit->distance), normal};
+        }
+    }
+    const float step = std::max(size.x, size.y) / static_cast<float>(kGrid);
+    std::vector<Spot> spots;
+    for (int j = 0; j < kGrid; ++j) {
+        for (int i = 0; i < kGrid; ++i) {
+            const std::optional<Spot>& spot = grid[static_cast<std::size_t>(i + kGrid * j)];
+            if (!spot) continue;
+            bool inside = true;
+            const int ni[] = {i - 1, i + 1, i, i};
+            const int nj[] = {j, j, j - 1, j + 1};
+            for (int k = 0; k < 4 && rule.inside && inside; ++k) {
+                const bool onGrid = ni[k] >= 0 && nj[k] >= 0 && ni[k] < kGrid && nj[k] < kGrid;
+                const std::optional<Spot>* next =
+                    onGrid ? &grid[static_cast<std::size_t>(ni[k] + kGrid * nj[k])] : nullptr;
+                inside = next != nullptr && next->has_value() &&
+                         std::abs((*next)->point.z - spot->point.z) < 2.0f * step;
+            }
+            if (inside) spots.push_back(*spot);
         }
     }
     return spots;
@@ -150,30 +177,33 @@ std::vector<PieceMesh> BuildCrustFlakes(const Mesh& find, int count, std::uint32
     if (count <= 0 || find.TriangleCount() == 0) return flakes;
     Random random(0xc205700000000000ull ^ seed);
     std::vector<Spot> spots;
-    for (const float facing : kFacingFront) {
-        spots = FrontSpots(find, random, facing);
+    for (const SpotRule rule : kSpotRules) {
+        spots = FrontSpots(find, random, rule);
         if (spots.size() >= static_cast<std::size_t>(count)) break;
     }
     if (spots.empty()) return flakes;
 
     const Vec2 middle{find.bounds.Center()};
     const std::vector<std::size_t> chosen = Spread(spots, static_cast<std::size_t>(count), middle);
-    // Flakes as wide as their spacing allows, never overlapping their neighbours much.
-    float spacing = std::numeric_limits<float>::max();
-    for (std::size_t a = 0; a < chosen.size(); ++a) {
-        for (std::size_t b = a + 1; b < chosen.size(); ++b) {
-            const float d = glm::length(spots[chosen[a]].point - spots[chosen[b]].point);
-            if (d > 0.0f) spacing = std::min(spacing, d);
-        }
-    }
+    // Each flake as wide as the gap to its nearest neighbour allows, a close pair taking
+    // no less than half the typical width.
     const Vec3 size = find.bounds.Size();
     const float largest = std::max({size.x, size.y, size.z});
-    if (spacing == std::numeric_limits<float>::max()) spacing = 0.3f * largest;
-    const float radius = std::clamp(0.5f * spacing, 0.004f, 0.18f * largest);
+    std::vector<float> gaps(chosen.size(), 0.6f * largest);
+    for (std::size_t a = 0; a < chosen.size(); ++a) {
+        for (std::size_t b = 0; b < chosen.size(); ++b) {
+            const float d = glm::length(spots[chosen[a]].point - spots[chosen[b]].point);
+            if (a != b && d > 0.0f) gaps[a] = std::min(gaps[a], d);
+        }
+    }
+    std::vector<float> sorted = gaps;
+    std::sort(sorted.begin(), sorted.end());
+    const float typical = sorted[sorted.size() / 2];
 
     for (std::size_t k = 0; k < chosen.size(); ++k) {
         const Spot& spot = spots[chosen[k]];
-        const float r = radius * random.Range(0.85f, 1.1f);
+        const float gap = std::max(gaps[k], 0.5f * typical);
+        const float r = std::clamp(0.5f * gap, 0.004f, 0.15f * largest) * random.Range(0.85f, 1.1f);
         const float thickness = std::max(0.0015f, 0.22f * r);
         PieceMesh flake;
         flake.mesh = FlakeMesh(r, thickness, random, "Crust " + std::to_string(k));
