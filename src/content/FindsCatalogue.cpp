@@ -418,6 +418,7 @@ FindDefinition ReadFind(const json& value) {
     ObjectReader reader(value, "", "entry");
     FindDefinition find;
     find.name = reader.Text("name", kMaximumNameLength);
+    if (find.name.find('\n') != std::string::npos) Fail("name", "must be one line");
     find.value = reader.Integer("value", kMinimumValue, kMaximumValue);
     const json& messages =
         CheckArray(reader.Required("customerMessages"), "customerMessages", kCustomerMessageCount,

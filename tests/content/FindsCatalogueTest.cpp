@@ -92,6 +92,11 @@ const BrokenCatalogue kBrokenCatalogues[] = {
      "find 0: name: must be a text, found 5"},
     {"empty name", [](json& f) { Find(f)["name"] = "  "; },
      "find 0 (\"  \"): name: must not be empty"},
+    {"a name of two lines", [](json& f) { Find(f)["name"] = "Old\nkey"; },
+     "find 0 (\"Old\\nkey\"): name: must be one line"},
+    {"a line with a control character", [](json& f) { Find(f)["customerMessages"][1] = "a\tb"; },
+     "find 0 (\"Test find\"): customerMessages[1]: must not hold control characters other than "
+     "line breaks"},
     {"two finds of one name", [](json& f) { f["finds"].push_back(Find(f)); },
      "find 1 (\"Test find\"): name: is already the name of find 0"},
     {"value with a fraction", [](json& f) { Find(f)["value"] = 3.5; },
