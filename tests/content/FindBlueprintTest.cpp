@@ -352,6 +352,16 @@ TEST(FindBlueprint, MudShellEnclosesTheFindAndItsCrust) {
             }
         }
         EXPECT_EQ(escapes, 0);
+        // And the shell stands out past the find's bounds on every side.
+        Box all;
+        for (const Box& box : boxes) {
+            all.min = glm::min(all.min, box.min);
+            all.max = glm::max(all.max, box.max);
+        }
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_LT(all.min[k], blueprint.bounds.min[k]) << "axis " << k;
+            EXPECT_GT(all.max[k], blueprint.bounds.max[k]) << "axis " << k;
+        }
     }
 }
 
