@@ -6,36 +6,18 @@
 #include <cmath>
 #include <vector>
 
-#include "content/LookMesh.h"
 #include "content/SurfaceRaster.h"
-#include "content/TextureAtlas.h"
+
+#include "LookFixture.h"
 
 namespace content {
 namespace {
 
+using test::Atlas;
+using test::Box;
+using test::Sphere;
+
 using engine::Vec3;
-
-LookPart Box(Vec3 size, Vec3 position = Vec3(0.0f)) {
-    LookPart part;
-    part.shape = ShapeKind::Box;
-    part.size = size;
-    part.position = position;
-    return part;
-}
-
-LookPart Sphere(float radius, Vec3 position) {
-    LookPart part;
-    part.shape = ShapeKind::Sphere;
-    part.radius = radius;
-    part.segments = 10;
-    part.rings = 6;
-    part.position = position;
-    return part;
-}
-
-AtlasMesh Atlas(const Look& look) {
-    return LayOutAtlas(*BuildLookMesh(look, "Test"), 256, 3);
-}
 
 TEST(FindTextures, PutNoDirtOnBuriedOrDownwardFacingSpots) {
     Look look;

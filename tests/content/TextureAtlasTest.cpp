@@ -6,26 +6,15 @@
 #include <cmath>
 #include <vector>
 
-#include "content/FindTextures.h"
-#include "content/LookMesh.h"
-#include "content/TextureAtlas.h"
+#include "LookFixture.h"
 
 namespace content {
 namespace {
 
+using test::Atlas;
+using test::Box;
+
 using engine::Vec3;
-
-LookPart Box(Vec3 size, Vec3 position = Vec3(0.0f)) {
-    LookPart part;
-    part.shape = ShapeKind::Box;
-    part.size = size;
-    part.position = position;
-    return part;
-}
-
-AtlasMesh Atlas(const Look& look) {
-    return LayOutAtlas(*BuildLookMesh(look, "Test"), 256, 3);
-}
 
 // Texels cover the same area everywhere: each face of a box gets texture area in
 // proportion to its size.
