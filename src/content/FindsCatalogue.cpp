@@ -52,7 +52,10 @@ std::string Found(const json& value) {
     if (value.is_boolean()) return value.get<bool>() ? "true" : "false";
     if (value.is_string()) {
         std::string text = value.get<std::string>();
-        if (text.size() > 40) text = text.substr(0, 37) + "...";
+        if (text.size() > 40) {
+            text.resize(37);
+            text += "...";
+        }
         return json(text).dump();
     }
     if (value.is_number()) return value.dump();
