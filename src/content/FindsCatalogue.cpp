@@ -47,6 +47,12 @@ struct Fault {
     throw Fault{field + ": " + what};
 }
 
+// A text in quotes as JSON writes it; a broken UTF-8 sequence (a long text cut short)
+// shows as a replacement character.
+std::string Quote(const std::string& text) {
+    return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 std::string Found(const json& value) {
     if (value.is_null()) return "null";
     if (value.is_boolean()) return value.get<bool>() ? "true" : "false";
@@ -56,7 +62,7 @@ std::string Found(const json& value) {
             text.resize(37);
             text += "...";
         }
-        return json(text).dump();
+        return Quote(text);
     }
     if (value.is_number()) return value.dump();
     if (value.is_array()) return "an array of " + std::to_string(value.size());
@@ -447,7 +453,7 @@ std::string FindLabel(const json& value, std::size_t index) {
     if (value.is_object()) {
         const auto name = value.find("name");
         if (name != value.end() && name->is_string()) {
-            label += " (" + json(name->get<std::string>()).dump() + ")";
+            label += " (" + Quote(name->get<std::string>()) + ")";
         }
     }
     return label;
@@ -542,6 +548,10 @@ CatalogueResult ParseFindsCatalogue(std::string_view text, const std::string& fi
         result.catalogue = ReadCatalogue(root);
     } catch (const Fault& fault) {
         result.error = fileName + ": " + fault.message;
+    } catch (const std::exception& error) {
+        // Nothing but Fault is thrown on purpose; whatever else comes (memory running
+        // out) still ends as a message.
+        result.error = fileName + ": cannot be read: " + error.what();
     }
     return result;
 }

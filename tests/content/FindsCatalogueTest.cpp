@@ -97,6 +97,10 @@ const BrokenCatalogue kBrokenCatalogues[] = {
     {"a line with a control character", [](json& f) { Find(f)["customerMessages"][1] = "a\tb"; },
      "find 0 (\"Test find\"): customerMessages[1]: must not hold control characters other than "
      "line breaks"},
+    {"a long shape name cut inside a letter",
+     [](json& f) { Part(f)["shape"] = std::string(36, 'x') + "\u00e9\u00e9\u00e9"; },
+     "find 0 (\"Test find\"): look.parts[0].shape: must be one of box, sphere, cylinder, cone, "
+     "capsule, torus, lathe, arc; found \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\ufffd...\""},
     {"two finds of one name", [](json& f) { f["finds"].push_back(Find(f)); },
      "find 1 (\"Test find\"): name: is already the name of find 0"},
     {"value with a fraction", [](json& f) { Find(f)["value"] = 3.5; },
