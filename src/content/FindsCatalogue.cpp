@@ -502,9 +502,16 @@ std::pair<std::size_t, std::size_t> LineAndColumn(std::string_view text, std::si
 }
 
 // The parser's own words, without its prefix and position.
-std::string ParseReason(const std::string& what) {
-    const std::size_t at = what.find(": ");
-    return at == std::string::npos ? what : what.substr(at + 2);
+std::string ParseReason(std::string what) {
+    if (!what.empty() && what.front() == '[') {
+        const std::size_t end = what.find("] ");
+        if (end != std::string::npos) what.erase(0, end + 2);
+    }
+    if (what.rfind("parse error", 0) == 0) {
+        const std::size_t at = what.find(": ");
+        if (at != std::string::npos) what.erase(0, at + 2);
+    }
+    return what;
 }
 
 }  // namespace
@@ -542,6 +549,10 @@ CatalogueResult ParseFindsCatalogue(std::string_view text, const std::string& fi
         const auto [line, column] = LineAndColumn(text, offset);
         result.error = fileName + ": not valid JSON at line " + std::to_string(line) + ", column " +
                        std::to_string(column) + ": " + ParseReason(error.what());
+        return result;
+    } catch (const json::exception& error) {
+        // A number too large for a double, which the parser reports without a position.
+        result.error = fileName + ": not valid JSON: " + ParseReason(error.what());
         return result;
     }
     try {

@@ -287,6 +287,12 @@ TEST(FindsCatalogue, ReportsWhereTheTextIsNotJson) {
     }
 }
 
+TEST(FindsCatalogue, ReportsANumberTooLargeForJson) {
+    const CatalogueResult result = ParseFindsCatalogue("{\"version\": 1e400}", "finds.json");
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.error, "finds.json: not valid JSON: number overflow parsing '1e400'");
+}
+
 TEST(FindsCatalogue, ReportsAFileThatCannotBeRead) {
     const test::TemporaryDirectory folder;
     const std::filesystem::path missing = folder.Path() / "finds.json";
