@@ -143,6 +143,9 @@ std::vector<std::string> CheckScene(engine::Engine& engine) {
         CheckFinds(*manager, faults);
         CheckControllers(*manager, faults);
     }
+    engine.GetScene().ForEach<SceneChecked>(
+        [&faults](const SceneChecked& content) { content.CheckScene(faults); },
+        /*includeInactive=*/true);
 
     for (std::string& fault : faults) {
         fault.insert(0, kPrefix);

@@ -20,7 +20,18 @@ namespace game {
 // and a trading controller at progresses 0, 1 and 4; startStageIndex naming a
 // controller and startObjectIndex naming a find; every find's stage list holding at
 // least four entries, each stageIndex naming a controller in progresses. Then every
-// controller in progresses adds its own checks (Progress::CheckScene).
+// controller in progresses adds its own checks (Progress::CheckScene), and last every
+// component of the scene that is SceneChecked, on shown and hidden nodes alike.
 std::vector<std::string> CheckScene(engine::Engine& engine);
+
+// Scene content outside Manager.progresses that has checks of its own (the fishing line
+// and the chain that carries it). A component takes part by deriving from this as well.
+class SceneChecked {
+public:
+    virtual ~SceneChecked() = default;
+    // Adds one line per fault, naming the node and the field. Runs after the creation
+    // hooks of the scene, before play starts.
+    virtual void CheckScene(std::vector<std::string>& faults) const = 0;
+};
 
 }  // namespace game
