@@ -31,8 +31,18 @@ void SpeechBubble::StartHideSpeech() {
 }
 
 engine::Routine SpeechBubble::ShowSpeech(int value) {
-    StopRoutine(kHideSpeech);
     engine::TweenEngine& tweens = GetEngine().Tweens();
+    if (IsRoutineRunning(kHideSpeech)) {
+        // The hide is cut short: its buttons end as it would have left them.
+        StopRoutine(kHideSpeech);
+        for (const engine::Ref<engine::Node>& ref : buttons) {
+            engine::Node* button = ref.Get();
+            if (button == nullptr) continue;
+            tweens.Kill(button->GetTransform());
+            button->GetTransform().SetLocalScale(engine::Vec3(0.0f));
+            Extensions::Hide(*button);
+        }
+    }
     tweens.Kill(GetTransform());
     co_await engine::tweens::Scale(GetTransform(), 1.0f, kBubbleGrowSeconds)
         .SetEase(engine::Ease::OutBack);

@@ -21,8 +21,9 @@ namespace game {
 //
 // A hide that starts stops a show still running and ends its tweens, and makes every
 // button not interactable, so a press while the buttons shrink away clicks nothing and
-// no two tweens fight over a button or the bubble; a show does the same to a hide still
-// running, and makes only the button it shows interactable again.
+// no two tweens fight over a button or the bubble; a show that finds a hide still
+// running stops it and leaves every button hidden at scale 0, as the hide would have,
+// and makes only the button it shows interactable again.
 class SpeechBubble final : public engine::Component {
 public:
     engine::Ref<engine::Text> text;                  // the customer's words
