@@ -417,6 +417,21 @@ TEST(Throwing, HeldTapsCapTheSpeedAndTheProgressReachesExactlyOne) {
     EXPECT_EQ(game.Panel().onTouchStart.ListenerCount(), 0u);
 }
 
+TEST(Throwing, EveryPullStartsWithTheFirstPullButton) {
+    GameFixture game(SeaSetup(FindsAside()));
+    game.Step();
+    Throwing& stage = ThrowingOf(game);
+    ThrowInto(game, nullptr);
+    PullIn(game);
+    ASSERT_TRUE(Shown(stage.pullButtons[1]));
+    // Nothing caught: the stage starts again; the next pull shows the first button.
+    StepUntilPhase(game, Phase::Aiming);
+    ThrowInto(game, nullptr);
+    EXPECT_TRUE(Shown(stage.pullButtons[0]));
+    EXPECT_FALSE(Shown(stage.pullButtons[1]));
+    EXPECT_EQ(game.Panel().onTouchStart.ListenerCount(), 1u) << "one tap listener, not two";
+}
+
 TEST(Throwing, ReelInBringsTheMagnetHomeInFiftyOneFramesEndingJustBelowOne) {
     GameFixture game(SeaSetup(FindsAside()));
     game.Step();

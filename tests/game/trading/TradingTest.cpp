@@ -87,6 +87,28 @@ TEST(Trading, ArrivalPresentsTheFindAndTheFirstFindAfterALoadIsTheWantedOne) {
     EXPECT_FLOAT_EQ(game.Flash().Alpha(), 0.0f);
 }
 
+TEST(Trading, PlayThatStartsAtTheTradingStagePlacesTheCustomersAtTheirSpots) {
+    // The manager activates the trading stage before the stage's own first frame.
+    SceneSetup setup = TradingSetup();
+    for (FindSetup& find : setup.finds) {
+        find.stageIndices = {0, 2, 3, 4, 4};
+        find.enabled = {true, false, false, true, true};
+    }
+    setup.startStageIndex = 4;
+    GameFixture game(setup);
+    game.Step();
+    ASSERT_TRUE(game.GetManager().PlayStarted())
+        << ::testing::PrintToString(game.GetManager().SceneFaults());
+    Trading& trading = TradingOf(game);
+    EXPECT_EQ(trading.currentObject.Get(), game.Find("Find 0"));
+    EXPECT_EQ(trading.customerPositions[0], engine::Vec3(0, 0, 2));
+    EXPECT_EQ(trading.customerPositions[1], engine::Vec3(3, 0, 5));
+    EXPECT_EQ(CustomerNode(game, "Customer A").LocalPosition(), engine::Vec3(0, 0, 2));
+    EXPECT_EQ(CustomerNode(game, "Customer B").LocalPosition(), engine::Vec3(3, 0, 5));
+    StepUntilAwaiting(game, kSell);
+    EXPECT_EQ(BubbleText(game), "Find 0 0");
+}
+
 TEST(Trading, SalePricesTextsAndColours) {
     enum class Wanted { Nothing, ThisFind, OtherFind };
     struct Case {
