@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/Ref.h"
+
 namespace engine {
 class Engine;
 }
@@ -23,6 +25,16 @@ namespace game {
 // controller in progresses adds its own checks (Progress::CheckScene), and last every
 // component of the scene that is SceneChecked, on shown and hidden nodes alike.
 std::vector<std::string> CheckScene(engine::Engine& engine);
+
+// For the controllers' own checks: adds "<what> is not set" to `faults` when `ref` reads
+// as none, and returns whether it is set.
+template <class T>
+bool RequireSet(const engine::Ref<T>& ref, const std::string& what,
+                std::vector<std::string>& faults) {
+    if (ref) return true;
+    faults.push_back(what + " is not set");
+    return false;
+}
 
 // Scene content outside Manager.progresses that has checks of its own (the fishing line
 // and the chain that carries it). A component takes part by deriving from this as well.

@@ -18,6 +18,7 @@
 #include "engine/ui/UiTweens.h"
 #include "game/flow/CollectableObject.h"
 #include "game/flow/Manager.h"
+#include "game/flow/SceneCheck.h"
 #include "game/input/InputPanel.h"
 #include "game/sea/Character.h"
 #include "game/sea/Magnet.h"
@@ -69,15 +70,6 @@ void Play(const engine::Ref<engine::Animator>& animator, const char* state, floa
     if (engine::Animator* a = animator.Get()) a->Play(state, normalizedTime);
 }
 
-// Adds "<what> is not set" when `ref` reads as none.
-template <class T>
-bool Required(const engine::Ref<T>& ref, const std::string& what,
-              std::vector<std::string>& faults) {
-    if (ref) return true;
-    faults.push_back(what + " is not set");
-    return false;
-}
-
 void RequiredNodes(const std::vector<engine::Ref<engine::Node>>& nodes, std::size_t count,
                    const std::string& what, std::vector<std::string>& faults) {
     if (nodes.size() < count) {
@@ -85,7 +77,7 @@ void RequiredNodes(const std::vector<engine::Ref<engine::Node>>& nodes, std::siz
                          std::to_string(count) + " are needed");
     }
     for (std::size_t i = 0; i < nodes.size() && i < count; ++i) {
-        Required(nodes[i], what + "[" + std::to_string(i) + "]", faults);
+        RequireSet(nodes[i], what + "[" + std::to_string(i) + "]", faults);
     }
 }
 
@@ -357,7 +349,7 @@ engine::Routine Throwing::EndEquipment() {
 
 void Throwing::CheckScene(const Manager& manager, std::vector<std::string>& faults) const {
     const std::string name = "Throwing '" + GetNode().Name() + "': ";
-    if (Required(magnet, name + "magnet", faults)) {
+    if (RequireSet(magnet, name + "magnet", faults)) {
         const Magnet& thrown = *magnet;
         const std::string magnetName = name + "magnet '" + thrown.GetNode().Name() + "': ";
         if (thrown.GetNode().GetComponent<engine::Rigidbody>() == nullptr) {
@@ -366,10 +358,10 @@ void Throwing::CheckScene(const Manager& manager, std::vector<std::string>& faul
         if (thrown.GetNode().GetComponent<engine::MeshCollider>() == nullptr) {
             faults.push_back(magnetName + "there is no MeshCollider on its node");
         }
-        Required(thrown.objectPullParent, magnetName + "objectPullParent", faults);
-        Required(thrown.trailObject, magnetName + "trailObject", faults);
+        RequireSet(thrown.objectPullParent, magnetName + "objectPullParent", faults);
+        RequireSet(thrown.trailObject, magnetName + "trailObject", faults);
     }
-    if (Required(seaCollider, name + "seaCollider", faults)) {
+    if (RequireSet(seaCollider, name + "seaCollider", faults)) {
         const engine::Collider& sea = *seaCollider;
         const std::string seaName = name + "seaCollider on '" + sea.GetNode().Name() + "'";
         if (!sea.GetNode().CompareTag("Sea")) {
@@ -381,10 +373,10 @@ void Throwing::CheckScene(const Manager& manager, std::vector<std::string>& faul
                              " is not a trigger; the magnet would rest on it and never be pulled");
         }
     }
-    Required(splashParticle, name + "splashParticle", faults);
-    Required(magnetParent, name + "magnetParent", faults);
+    RequireSet(splashParticle, name + "splashParticle", faults);
+    RequireSet(magnetParent, name + "magnetParent", faults);
     RequiredNodes(faceObjects, kFaceCount, name + "faceObjects", faults);
-    Required(throwPanel, name + "throwPanel", faults);
+    RequireSet(throwPanel, name + "throwPanel", faults);
     RequiredNodes(pullButtons, 2, name + "pullButtons", faults);
     RequiredNodes(thumbs, 2, name + "thumbs", faults);
     if (!(pullSpeed > 0.0f)) {
@@ -397,7 +389,7 @@ void Throwing::CheckScene(const Manager& manager, std::vector<std::string>& faul
     }
 
     RequiredNodes(manager.tutorials, 2, "Manager.tutorials (the throw and pull hints)", faults);
-    if (Required(manager.characterAnimator, "Manager.characterAnimator", faults)) {
+    if (RequireSet(manager.characterAnimator, "Manager.characterAnimator", faults)) {
         const engine::Animator& character = *manager.characterAnimator;
         const std::string characterName =
             "Manager.characterAnimator on '" + character.GetNode().Name() + "'";
@@ -411,7 +403,7 @@ void Throwing::CheckScene(const Manager& manager, std::vector<std::string>& faul
                              "\"; the magnet would never leave the hand");
         }
     }
-    Required(manager.cameraAnimator, "Manager.cameraAnimator", faults);
+    RequireSet(manager.cameraAnimator, "Manager.cameraAnimator", faults);
 
     for (const engine::Ref<CollectableObject>& ref : manager.objects) {
         const CollectableObject* find = ref.Get();

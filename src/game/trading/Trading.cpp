@@ -17,6 +17,7 @@
 #include "engine/ui/UiTweens.h"
 #include "game/flow/CollectableObject.h"
 #include "game/flow/Manager.h"
+#include "game/flow/SceneCheck.h"
 #include "game/trading/Customer.h"
 #include "game/trading/SpeechBubble.h"
 #include "game/util/Extensions.h"
@@ -63,19 +64,11 @@ int Saturate(std::int64_t amount) {
                                                      std::numeric_limits<int>::max()));
 }
 
-template <class T>
-bool Required(const engine::Ref<T>& ref, const std::string& what,
-              std::vector<std::string>& faults) {
-    if (ref) return true;
-    faults.push_back(what + " is not set");
-    return false;
-}
-
 void CheckVariants(const std::vector<engine::Ref<engine::Node>>& variants, const std::string& what,
                    std::vector<std::string>& faults) {
     if (variants.empty()) faults.push_back(what + " is empty; at least one variant is needed");
     for (std::size_t i = 0; i < variants.size(); ++i) {
-        Required(variants[i], what + "[" + std::to_string(i) + "]", faults);
+        RequireSet(variants[i], what + "[" + std::to_string(i) + "]", faults);
     }
 }
 
@@ -319,35 +312,35 @@ void Trading::CheckScene(const Manager& manager, std::vector<std::string>& fault
     }
     for (std::size_t i = 0; i < customers.size(); ++i) {
         const std::string field = name + "customers[" + std::to_string(i) + "]";
-        if (!Required(customers[i], field, faults)) continue;
+        if (!RequireSet(customers[i], field, faults)) continue;
         const Customer& customer = *customers[i];
         const std::string owner = field + " '" + customer.GetNode().Name() + "': ";
         CheckVariants(customer.headObjects, owner + "headObjects", faults);
         CheckVariants(customer.eyeObjects, owner + "eyeObjects", faults);
         CheckVariants(customer.sweaterObjects, owner + "sweaterObjects", faults);
     }
-    if (Required(speechBubble, name + "speechBubble", faults)) {
+    if (RequireSet(speechBubble, name + "speechBubble", faults)) {
         const SpeechBubble& bubble = *speechBubble;
         const std::string owner = name + "speechBubble '" + bubble.GetNode().Name() + "': ";
-        Required(bubble.text, owner + "text", faults);
+        RequireSet(bubble.text, owner + "text", faults);
         if (bubble.buttons.size() != kButtonCount) {
             faults.push_back(owner + "buttons holds " + std::to_string(bubble.buttons.size()) +
                              " entries; exactly 3 are needed (sell, accept, confirm)");
         }
         for (std::size_t i = 0; i < bubble.buttons.size(); ++i) {
             const std::string field = owner + "buttons[" + std::to_string(i) + "]";
-            if (!Required(bubble.buttons[i], field, faults)) continue;
+            if (!RequireSet(bubble.buttons[i], field, faults)) continue;
             if (bubble.buttons[i]->GetComponent<engine::Button>() == nullptr) {
                 faults.push_back(field + " '" + bubble.buttons[i]->Name() +
                                  "' has no Button to press");
             }
         }
     }
-    Required(tradePanel, name + "tradePanel", faults);
-    Required(platformTransform, name + "platformTransform", faults);
-    Required(valueText, name + "valueText", faults);
-    Required(sceneParent, name + "sceneParent", faults);
-    Required(objectParent, name + "objectParent", faults);
+    RequireSet(tradePanel, name + "tradePanel", faults);
+    RequireSet(platformTransform, name + "platformTransform", faults);
+    RequireSet(valueText, name + "valueText", faults);
+    RequireSet(sceneParent, name + "sceneParent", faults);
+    RequireSet(objectParent, name + "objectParent", faults);
 
     for (const engine::Ref<CollectableObject>& ref : manager.objects) {
         const CollectableObject* find = ref.Get();

@@ -32,13 +32,7 @@ Throwing& StageIn(Manager* manager) {
 
 // The scene faults of the sea scene spoilt by `spoil`; play must not start on them.
 std::vector<std::string> FaultsOf(const std::function<void(engine::Scene&, Manager*)>& spoil) {
-    SceneSetup setup = SeaSetup();
-    auto base = setup.extra;
-    setup.extra = [base, spoil](engine::Scene& scene, Manager* manager) {
-        base(scene, manager);
-        spoil(scene, manager);
-    };
-    GameFixture game(setup);
+    GameFixture game(WithExtra(SeaSetup(), spoil));
     game.Step();
     EXPECT_FALSE(game.GetManager().PlayStarted());
     EXPECT_EQ(ThrowingOf(game).CurrentPhase(), Throwing::Phase::Idle);

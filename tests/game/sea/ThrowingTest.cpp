@@ -73,13 +73,9 @@ StepProbe& AddProbe(GameFixture& game) {
 
 // The sea setup with a ContactLog on the magnet and the finds moved by `tuning`.
 SceneSetup LoggedSea(SeaTuning tuning = {}) {
-    SceneSetup setup = SeaSetup(tuning);
-    auto base = setup.extra;
-    setup.extra = [base](engine::Scene& scene, Manager* manager) {
-        base(scene, manager);
+    return WithExtra(SeaSetup(tuning), [](engine::Scene& scene, Manager*) {
         scene.FindNode("Magnet")->AddComponent<ContactLog>();
-    };
-    return setup;
+    });
 }
 
 ContactLog& ContactsOf(GameFixture& game) {
@@ -311,16 +307,13 @@ TEST(Throwing, SeaContactSplashesHidesTheTrailAndStartsThePullAfterAFifthOfASeco
 }
 
 TEST(Throwing, CaughtFindHangsFromTheMagnetAndASecondFindIsIgnored) {
-    SceneSetup setup = LoggedSea();
-    auto base = setup.extra;
     // A node tagged "Object" that is no find, in the path of the flight.
-    setup.extra = [base](engine::Scene& scene, Manager* manager) {
-        base(scene, manager);
+    const SceneSetup setup = WithExtra(LoggedSea(), [](engine::Scene& scene, Manager*) {
         engine::Node& crate = scene.CreateNode("Crate");
         crate.SetTag("Object");
         crate.GetTransform().SetPosition({0.3f, 2.6f, 3.0f});
         crate.AddComponent<engine::BoxCollider>(engine::Vec3(1.0f, 3.0f, 1.0f)).SetTrigger(true);
-    };
+    });
     GameFixture game(setup);
     game.Step();
     Throwing& stage = ThrowingOf(game);

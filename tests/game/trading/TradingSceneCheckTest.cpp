@@ -26,13 +26,7 @@ Trading& StageIn(Manager* manager) {
 }
 
 std::vector<std::string> FaultsOf(const std::function<void(engine::Scene&, Manager*)>& spoil) {
-    SceneSetup setup = TradingSetup();
-    auto base = setup.extra;
-    setup.extra = [base, spoil](engine::Scene& scene, Manager* manager) {
-        base(scene, manager);
-        spoil(scene, manager);
-    };
-    GameFixture game(setup);
+    GameFixture game(WithExtra(TradingSetup(), spoil));
     game.Step();
     EXPECT_FALSE(game.GetManager().PlayStarted());
     return game.GetManager().SceneFaults();
