@@ -113,6 +113,15 @@ engine::Routine FixtureStage::EndEquipment() {
     if (Manager* current = Manager::Instance(GetEngine())) current->NextScene(handOver_);
 }
 
+SceneSetup WithExtra(SceneSetup setup, std::function<void(engine::Scene&, Manager*)> more) {
+    setup.extra = [base = std::move(setup.extra), more = std::move(more)](engine::Scene& scene,
+                                                                          Manager* manager) {
+        if (base) base(scene, manager);
+        if (more) more(scene, manager);
+    };
+    return setup;
+}
+
 // --- GameFixture -------------------------------------------------------------------------
 
 GameFixture::GameFixture(SceneSetup setup, std::uint64_t seed)

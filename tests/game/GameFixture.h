@@ -110,6 +110,10 @@ struct SceneSetup {
     std::function<void(engine::Scene&, Manager*)> extra;
 };
 
+// `setup` with `more` run inside the scene build after the setup's own extra hook: for
+// tests that add to a scene made by a helper, or spoil it.
+SceneSetup WithExtra(SceneSetup setup, std::function<void(engine::Scene&, Manager*)> more);
+
 // A headless game on a 1080 × 1920 screen at 60 frames per second: the manager with
 // every reference set, the input panel on a full-screen image, the analytics sender, a
 // flash overlay (alpha 0, catching no pointer), the money display, two animators, the

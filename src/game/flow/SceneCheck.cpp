@@ -168,7 +168,8 @@ std::vector<std::string> CheckScene(engine::Engine& engine) {
         CheckControllers(*manager, faults);
     }
     engine.GetScene().ForEach<SceneChecked>(
-        [&faults](const SceneChecked& component) { component.CheckScene(faults); }, true);
+        [&faults](const SceneChecked& content) { content.CheckScene(faults); },
+        /*includeInactive=*/true);
 
     for (std::string& fault : faults) {
         fault.insert(0, kPrefix);

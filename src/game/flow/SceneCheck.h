@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/Ref.h"
+
 namespace engine {
 class Engine;
 }
@@ -25,8 +27,8 @@ class Progress;
 // and a trading controller at progresses 0, 1 and 4; startStageIndex naming a
 // controller and startObjectIndex naming a find; every find's stage list holding at
 // least four entries, each stageIndex naming a controller in progresses. Then every
-// controller in progresses adds its own checks (Progress::CheckScene), and so does
-// every SceneChecked component in the scene, shown or hidden.
+// controller in progresses adds its own checks (Progress::CheckScene), and last every
+// component of the scene that is SceneChecked, on shown and hidden nodes alike.
 std::vector<std::string> CheckScene(engine::Engine& engine);
 
 // For the controllers' own checks: the positions of `find`'s stage list that
@@ -40,12 +42,24 @@ std::vector<std::size_t> EntriesRunBy(const Manager& manager, const CollectableO
 // one that is enabled, or entry 0. `entry` must be at least 1.
 std::size_t EntryBefore(const CollectableObject& find, std::size_t entry);
 
-// A component that is not a stage controller but has scene faults of its own to report
-// (the scenery): derive from it beside engine::Component and add one line per fault,
-// naming the component and the field.
+// For the controllers' own checks: adds "<what> is not set" to `faults` when `ref` reads
+// as none, and returns whether it is set.
+template <class T>
+bool RequireSet(const engine::Ref<T>& ref, const std::string& what,
+                std::vector<std::string>& faults) {
+    if (ref) return true;
+    faults.push_back(what + " is not set");
+    return false;
+}
+
+// Scene content outside Manager.progresses that has checks of its own (the scenery, the
+// fishing line and the chain that carries it): such a component derives from this beside
+// engine::Component.
 class SceneChecked {
 public:
     virtual ~SceneChecked() = default;
+    // Adds one line per fault, naming the node and the field. Runs after the creation
+    // hooks of the scene, before play starts.
     virtual void CheckScene(std::vector<std::string>& faults) const = 0;
 };
 
