@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "app/ControllerHaptics.h"
 #include "app/HeadlessLoop.h"
@@ -37,7 +38,8 @@ void Fail(const std::string& line) {
 
 }  // namespace
 
-App::App(const AppOptions& options) : options_(options) {
+App::App(const AppOptions& options, SceneChoice scenes)
+    : options_(options), scenes_(std::move(scenes)) {
     released_.reserve(kReleasedReserved);
 }
 
@@ -75,7 +77,7 @@ int App::Run() {
     engine_ = CreateEngine(options_);
     engine_->SetHaptics(std::make_unique<ControllerHaptics>(*controllers_));
     if (window_->Samples() == 0) engine_->Log().Info("no multisampling on this display");
-    StartScenes(*engine_);
+    StartScenes(*engine_, scenes_);
 
     const bool screenshot = options_.TakesScreenshot();
     double frameStart = NowSeconds();

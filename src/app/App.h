@@ -8,6 +8,7 @@
 #include "app/FrameTimeStats.h"
 #include "app/GameControllers.h"
 #include "app/PointerTranslator.h"
+#include "app/Scenes.h"
 #include "app/SdlSession.h"
 #include "app/Window.h"
 #include "engine/input/PointerInput.h"
@@ -31,7 +32,7 @@ namespace app {
 // chosen frame is written as PNG and the app exits.
 class App {
 public:
-    explicit App(const AppOptions& options);
+    App(const AppOptions& options, SceneChoice scenes);
     App(const App&) = delete;
     App& operator=(const App&) = delete;
     ~App();
@@ -48,6 +49,7 @@ private:
     int WriteScreenshot(int widthPixels, int heightPixels);
 
     AppOptions options_;
+    SceneChoice scenes_;
     // Declaration order is destruction order in reverse: the renderer goes while its
     // context still exists, the engine (whose haptics rumble the controllers) before the
     // controllers, everything before SDL quits.

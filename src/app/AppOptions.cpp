@@ -84,6 +84,10 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     std::string screenshotFrameText;
     std::string widthText;
     std::string heightText;
+    std::string startStageText;
+    std::string startFindText;
+    std::string assetsDirectory;
+    bool testScene = false;
 
     auto* headlessFlag = cli.add_flag(
         "--headless", headless, "Run without a window or GPU, stepping 1/60 s as fast as it goes");
@@ -110,11 +114,27 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
         cli.add_option("--height", heightText, "Window height in pixels (default 1280)")
             ->type_name("PIXELS");
     auto* fullscreenFlag = cli.add_flag("--fullscreen", fullscreen, "Start in full screen");
+    auto* startStageOption =
+        cli.add_option("--start-stage", startStageText,
+                       "Open play at stage N: 0 throw, 1 scrape, 2 chisel, 3 wash, 4 sell, "
+                       "5 electrolysis bath")
+            ->type_name("N");
+    auto* startFindOption =
+        cli.add_option("--start-find", startFindText,
+                       "The find (its place in the catalogue, from 0) that --start-stage opens "
+                       "with (default: the first that goes through that stage)")
+            ->type_name("K");
+    auto* assetsOption = cli.add_option("--assets", assetsDirectory,
+                                        "Where the game's assets are (default: beside the game)")
+                             ->type_name("DIR");
+    // For the renderer's own checks: its test scene in place of the harbour.
+    cli.add_flag("--test-scene", testScene)->group("");
 
     screenshotOption->excludes(headlessFlag);
     screenshotOption->excludes(framesOption);
     screenshotFrameOption->needs(screenshotOption);
     fullscreenFlag->excludes(headlessFlag);
+    startFindOption->needs(startStageOption);
 
     try {
         cli.parse(argc, argv);
@@ -179,6 +199,23 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
         options.height = *height;
         options.sizeGiven = true;
     }
+
+    if (startStageOption->count() > 0) {
+        options.startStage = ParseWhole<int>("--start-stage", startStageText, 0,
+                                             AppOptions::kStageCount - 1, problem);
+        if (!options.startStage) return Failure(OneLineFailure(problem));
+    }
+    if (startFindOption->count() > 0) {
+        options.startFind = ParseWhole<int>("--start-find", startFindText, 0, kMaximumInt, problem);
+        if (!options.startFind) return Failure(OneLineFailure(problem));
+    }
+    if (assetsOption->count() > 0) {
+        if (assetsDirectory.empty()) {
+            return Failure(OneLineFailure("--assets needs a directory, got an empty name"));
+        }
+        options.assetsDirectory = assetsDirectory;
+    }
+    options.testScene = testScene;
 
     CommandLineResult result;
     result.options = options;

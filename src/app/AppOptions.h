@@ -25,6 +25,12 @@ struct AppOptions {
     int height = kDefaultHeight;  // pixels
     bool sizeGiven = false;       // --width or --height was on the command line
     bool fullscreen = false;
+    std::optional<int> startStage;          // the stage play opens at (0 to kStageCount - 1)
+    std::optional<int> startFind;           // the find handed to it (>= 0; the catalogue bounds it)
+    std::filesystem::path assetsDirectory;  // empty: looked for beside the game
+    bool testScene = false;                 // the renderer's test scene instead of the harbour
+
+    static constexpr int kStageCount = 6;  // stage controllers a game can open at
 
     bool TakesScreenshot() const { return !screenshotPath.empty(); }
 };

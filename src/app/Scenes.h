@@ -1,13 +1,46 @@
 #pragma once
 
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/AppOptions.h"
+
+namespace content {
+struct HarbourContent;
+}
 namespace engine {
 class Engine;
 }
 
 namespace app {
 
-// Registers the game's scenes and loads the first: for now scene 0 is the renderer's
-// test scene, until the harbour scene takes its place.
-void StartScenes(engine::Engine& engine);
+// What the game shows: the harbour with its finds (the catalogue read and its blueprints
+// built), or the renderer's test scene (--test-scene).
+struct SceneChoice {
+    std::shared_ptr<const content::HarbourContent> harbour;  // none for the test scene
+};
+
+// The outcome of getting the scenes ready: a choice, or the exit code with one line to
+// print (1: no assets directory or a broken catalogue, with the loader's message; 2: a
+// --start-stage / --start-find that the catalogue cannot open).
+struct SceneChoiceResult {
+    std::optional<SceneChoice> choice;
+    int exitCode = 0;
+    std::string error;
+};
+
+// Reads the catalogue from --assets or the assets directory beside the game (looked for
+// from `executableDirectory`, the folder of the running program) and builds the finds.
+// Touches nothing else: a game that cannot start leaves no files behind.
+SceneChoiceResult ChooseScenes(const AppOptions& options,
+                               const std::filesystem::path& executableDirectory);
+
+// The folder of the running program, or empty when it cannot be told.
+std::filesystem::path ExecutableDirectory();
+
+// Registers the chosen scene as scene 0 and loads it.
+void StartScenes(engine::Engine& engine, const SceneChoice& choice);
 
 }  // namespace app

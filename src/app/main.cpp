@@ -14,11 +14,19 @@ int main(int argc, char** argv) {
     if (!commandLine.options) return commandLine.exitCode;
     const app::AppOptions& options = *commandLine.options;
 
+    // The finds are read before anything else starts: a broken catalogue stops the game
+    // with the loader's message.
+    const app::SceneChoiceResult scenes = app::ChooseScenes(options, app::ExecutableDirectory());
+    if (!scenes.choice) {
+        std::fprintf(stderr, "seafinds: %s\n", scenes.error.c_str());
+        return scenes.exitCode;
+    }
+
     if (options.headless) {
         const auto engine = app::CreateEngine(options);
-        app::StartScenes(*engine);
+        app::StartScenes(*engine, *scenes.choice);
         return app::RunHeadless(*engine, options.frames, options.width, options.height);
     }
-    app::App game(options);
+    app::App game(options, *scenes.choice);
     return game.Run();
 }
