@@ -284,9 +284,10 @@ void WireScenery(engine::Scene& scene, const areas::Environment& environment,
     fps.GetNode().SetActive(false);
 }
 
-// The list a find opens with at a later stage: the entries from that stage on, then as
-// many disabled entries as the manager's start index needs to find a holder at that
-// position (each on the find's middle, as all its holders are).
+// The list a find opens with at a later stage: the entries from that stage on, then
+// disabled entries (each with a holder on the find's middle, as all its holders are) up
+// to the four entries every list holds and to the position the manager's start index
+// reads the find's holder from.
 std::vector<game::CollectableObject::StageData> OpeningList(engine::Scene& scene,
                                                             const FindBlueprint& blueprint,
                                                             const FindNode& built,
@@ -295,7 +296,9 @@ std::vector<game::CollectableObject::StageData> OpeningList(engine::Scene& scene
     const std::size_t from = ListPosition(start.stageIndex);
     std::vector<game::CollectableObject::StageData> list(
         full.begin() + static_cast<std::ptrdiff_t>(from), full.end());
-    while (list.size() <= static_cast<std::size_t>(start.stageIndex)) {
+    // Lists are at least four entries long (their positions 1 to 3 name the look).
+    const std::size_t length = std::max<std::size_t>(4, static_cast<std::size_t>(start.stageIndex) + 1);
+    while (list.size() < length) {
         engine::Node& holder =
             scene.CreateNode(blueprint.name + " holder done", &built.find->GetTransform());
         game::CollectableObject::StageData done;

@@ -56,12 +56,12 @@ engine::Node* BuildSea(engine::Scene& scene, Environment& out) {
     water->SetTexture(engine::properties::kMainTex, engine::TextureBuilder::Noise(ripples, 4242));
     water->SetTextureScale(engine::properties::kMainTex, {30.0f, 30.0f});
     engine::MeshRenderer& surface =
-        kit::MeshNode(scene, "Sea surface", nullptr, MeshBuilder::Plane({300.0f, 300.0f}, 8, 8),
-                      water, {0.0f, L::kSeaLevel, 60.0f});
+        kit::MeshNode(scene, "Sea surface", nullptr, MeshBuilder::Plane({260.0f, 200.0f}, 8, 8),
+                      water, {0.0f, L::kSeaLevel, 90.0f});
     out.waterSurface = &surface.GetNode();
 
-    kit::MeshNode(scene, "Sea floor", nullptr, MeshBuilder::Plane({300.0f, 300.0f}),
-                  kit::Colour("Sea floor", kit::Hex("#1d4a5c")), {0.0f, -3.2f, 60.0f});
+    kit::MeshNode(scene, "Sea floor", nullptr, MeshBuilder::Plane({260.0f, 200.0f}),
+                  kit::Colour("Sea floor", kit::Hex("#1d4a5c")), {0.0f, -3.2f, 90.0f});
     return &sea;
 }
 

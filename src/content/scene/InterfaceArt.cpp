@@ -33,21 +33,21 @@ struct Icons {
 // A hint: a dark plate with the words and an icon that shows the gesture.
 engine::Node& Hint(engine::Scene& scene, engine::Transform& canvas, const Icons& icons,
                    const std::string& name, Vec2 anchor, const std::string& words,
-                   engine::TexturePtr icon, float iconTurn, Vec2 motion) {
+                   engine::TexturePtr icon, float iconTurn, Vec2 from, Vec2 to) {
     engine::Node& hint = kit::UiNode(scene, name, canvas, anchor, {0.0f, 0.0f}, {760.0f, 300.0f});
     engine::Node& plate = kit::UiNode(scene, name + " plate", hint.GetTransform(), {0.5f, 0.5f},
-                                      {0.0f, 80.0f}, {760.0f, 150.0f});
+                                      {0.0f, 110.0f}, {760.0f, 150.0f});
     kit::Picture(plate, kPanel, icons.rounded).SetType(engine::ImageType::Sliced);
     plate.GetComponent<engine::Image>()->SetBorder({20.0f, 20.0f, 20.0f, 20.0f});
     engine::Node& text = kit::UiFill(scene, name + " text", plate.GetTransform());
     kit::Label(text, words, 54.0f);
     engine::Node& gesture = kit::UiNode(scene, name + " gesture", hint.GetTransform(), {0.5f, 0.5f},
-                                        {0.0f, -90.0f}, {150.0f, 150.0f});
+                                        from, {150.0f, 150.0f});
     gesture.GetTransform().SetLocalEulerAngles({0.0f, 0.0f, iconTurn});
     kit::Picture(gesture, Color::White(), std::move(icon));
     auto& move = gesture.AddComponent<HintMotion>();
-    move.from = {0.0f, -90.0f};
-    move.to = Vec2(0.0f, -90.0f) + motion;
+    move.from = from;
+    move.to = to;
     hint.SetActive(false);
     return hint;
 }
@@ -93,18 +93,21 @@ Interface BuildInterface(engine::Scene& scene, float perfectFrom, float perfectT
     out.moneyHolder = &money.GetTransform();
 
     const engine::TexturePtr up = icons.arrow;
-    out.hints[0] = &Hint(scene, root, icons, "Hint throw", {0.5f, 0.24f}, "SWIPE UP TO THROW",
-                         icons.hand, 0.0f, {0.0f, 160.0f});
-    out.hints[1] = &Hint(scene, root, icons, "Hint pull", {0.5f, 0.44f}, "TAP FAST TO PULL!",
-                         icons.hand, 0.0f, {0.0f, -30.0f});
+    out.hints[0] = &Hint(scene, root, icons, "Hint throw", {0.5f, 0.3f}, "SWIPE UP TO THROW",
+                         icons.hand, 0.0f, {0.0f, -300.0f}, {0.0f, -40.0f});
+    out.hints[1] = &Hint(scene, root, icons, "Hint pull", {0.5f, 0.42f}, "TAP FAST TO PULL!",
+                         icons.hand, 0.0f, {0.0f, -60.0f}, {0.0f, -90.0f});
     out.hints[2] = &Hint(scene, root, icons, "Hint chisel", {0.5f, 0.2f},
-                         "DRAG TO AIM\nHOLD TO CHISEL", icons.hand, 0.0f, {160.0f, 0.0f});
+                         "DRAG TO AIM\nHOLD TO CHISEL", icons.hand, 0.0f, {-120.0f, -60.0f},
+                         {120.0f, -60.0f});
     out.hints[3] = &Hint(scene, root, icons, "Hint clean", {0.5f, 0.2f},
-                         "HOLD AND DRAG TO CLEAN IT", icons.hand, 0.0f, {160.0f, 60.0f});
-    out.hints[4] = &Hint(scene, root, icons, "Hint bath", {0.5f, 0.2f},
-                         "DRAG THE FIND DOWN\nINTO THE BATH", up, 180.0f, {0.0f, -80.0f});
-    out.hints[5] = &Hint(scene, root, icons, "Hint take out", {0.5f, 0.2f}, "NOW! DRAG IT UP!", up,
-                         0.0f, {0.0f, 80.0f});
+                         "HOLD AND DRAG TO CLEAN IT", icons.hand, 0.0f, {-120.0f, -90.0f},
+                         {120.0f, -30.0f});
+    out.hints[4] = &Hint(scene, root, icons, "Hint bath", {0.5f, 0.34f},
+                         "DRAG THE FIND DOWN\nINTO THE BATH", up, 180.0f, {0.0f, -40.0f},
+                         {0.0f, -140.0f});
+    out.hints[5] = &Hint(scene, root, icons, "Hint take out", {0.5f, 0.34f}, "NOW! DRAG IT UP!",
+                         up, 0.0f, {0.0f, -140.0f}, {0.0f, -40.0f});
 
     engine::Node& throwPanel =
         kit::UiNode(scene, "Throw panel", root, {0.5f, 0.14f}, {0.0f, 0.0f}, {340.0f, 340.0f});
@@ -130,7 +133,7 @@ Interface BuildInterface(engine::Scene& scene, float perfectFrom, float perfectT
     // The bath's panel: the arrow runs under the bar from its left end (progress 0) to its
     // right end (1); the perfect zone is drawn between the two shares given.
     engine::Node& bath =
-        kit::UiNode(scene, "Bath panel", root, {0.5f, 0.83f}, {0.0f, 0.0f}, {900.0f, 300.0f});
+        kit::UiNode(scene, "Bath panel", root, {0.5f, 0.1f}, {0.0f, 0.0f}, {900.0f, 300.0f});
     kit::Picture(bath, kPanel, icons.rounded);
     engine::Node& title = kit::UiNode(scene, "Bath title", bath.GetTransform(), {0.5f, 0.5f},
                                       {40.0f, 95.0f}, {600.0f, 80.0f});
@@ -168,7 +171,7 @@ Interface BuildInterface(engine::Scene& scene, float perfectFrom, float perfectT
     }
     out.inLight->SetActive(false);
     engine::Node& rating = kit::UiNode(scene, "Bath rating", bath.GetTransform(), {0.5f, 0.5f},
-                                       {0.0f, -420.0f}, {900.0f, 160.0f});
+                                       {0.0f, 760.0f}, {900.0f, 160.0f});
     out.rating = &kit::Label(rating, "", 120.0f, {1.0f, 0.86f, 0.25f, 1.0f});
     rating.GetTransform().SetLocalScale(engine::Vec3(0.0f));
     bath.SetActive(false);

@@ -22,8 +22,8 @@ inline constexpr float kDeckHeight = 1.4f;
 inline constexpr engine::Vec3 kCharacterPosition{0.0f, kDeckHeight, -0.3f};
 // The camera that watches the throw, and the close-up it zooms to while the line reels in
 // (it then sees the character's face and the catch at the rod).
-inline constexpr engine::Vec3 kSeaCameraPosition{0.6f, 4.9f, -4.6f};
-inline constexpr engine::Vec3 kSeaCameraTarget{0.0f, 0.4f, 10.0f};
+inline constexpr engine::Vec3 kSeaCameraPosition{1.7f, 6.2f, -5.6f};
+inline constexpr engine::Vec3 kSeaCameraTarget{0.0f, 0.0f, 11.0f};
 inline constexpr engine::Vec3 kCloseUpPosition{2.3f, 3.1f, 2.9f};
 inline constexpr engine::Vec3 kCloseUpTarget{0.25f, 2.45f, 0.8f};
 inline constexpr float kSeaCameraFieldOfView = 60.0f;  // degrees, vertical
@@ -57,14 +57,14 @@ inline constexpr float kMinimumFindScale = 0.6f;
 // Every workshop stage presents its find at this one bench spot (the holder lies outside
 // every stage's content), so the scraping stage finds it there whichever stages came
 // before; each stage frames it with its own camera and tools.
-inline constexpr engine::Vec3 kWorkshopOrigin{40.0f, 0.0f, -40.0f};
-inline constexpr engine::Vec3 kBenchSpot{40.0f, 1.3f, -40.0f};
+inline constexpr engine::Vec3 kWorkshopOrigin{70.0f, 0.0f, -70.0f};
+inline constexpr engine::Vec3 kBenchSpot{70.0f, 1.3f, -70.0f};
 inline constexpr float kBenchTop = 0.86f;  // table top under the spot, world height
 // The electrolysis bath stands under the spot: its liquid's surface and floor heights.
 inline constexpr float kBathSurface = 0.8f;
 inline constexpr float kBathFloor = 0.05f;
 
 // --- The shop -----------------------------------------------------------------------------
-inline constexpr engine::Vec3 kShopOrigin{-40.0f, 0.0f, -40.0f};
+inline constexpr engine::Vec3 kShopOrigin{-70.0f, 0.0f, -70.0f};
 
 }  // namespace content::layout

@@ -111,11 +111,11 @@ Shop BuildShop(engine::Scene& scene) {
     engine::Transform& c = content.GetTransform();
 
     engine::Node& cameraNode = scene.CreateNode("Shop camera", &c);
-    const Vec3 eye{0.0f, 1.72f, -1.35f};
+    const Vec3 eye{0.0f, 2.2f, -0.8f};
     cameraNode.GetTransform().SetLocalPositionAndRotation(
-        eye, engine::LookRotation(Vec3(0.0f, 1.32f, 1.5f) - eye));
+        eye, engine::LookRotation(Vec3(0.0f, 1.25f, 1.3f) - eye));
     auto& camera = cameraNode.AddComponent<engine::Camera>();
-    camera.SetFieldOfView(52.0f);
+    camera.SetFieldOfView(56.0f);
     camera.SetClipPlanes(0.1f, 60.0f);
     camera.SetClearColor({0.86f, 0.8f, 0.7f, 1.0f});
     camera.SetDepth(1.0f);
@@ -155,15 +155,15 @@ Shop BuildShop(engine::Scene& scene) {
                   MeshBuilder::Box({0.56f, 0.052f, 0.05f}),
                   kit::Colour("Platform stripe", kit::Hex("#c9463d")));
     kit::MeshNode(scene, "Platform mount", &platform.GetTransform(),
-                  MeshBuilder::Cylinder(0.012f, 0.4f, 6),
-                  kit::Colour("Turntable", kit::Hex("#5d6670")), {0.0f, 0.2f, 0.0f});
+                  MeshBuilder::Cylinder(0.012f, 0.37f, 6),
+                  kit::Colour("Turntable", kit::Hex("#5d6670")), {0.0f, 0.185f, 0.0f});
     engine::Node& spot =
-        kit::Child(scene, "Platform spot", &platform.GetTransform(), {0.0f, 0.4f, 0.0f});
+        kit::Child(scene, "Platform spot", &platform.GetTransform(), {0.0f, 0.37f, 0.0f});
     out.platform = &platform.GetTransform();
     out.findSpot = &spot.GetTransform();
 
-    out.customers[0] = MakeCustomer(scene, "Customer A", c, {0.0f, 0.0f, 1.75f});
-    out.customers[1] = MakeCustomer(scene, "Customer B", c, {1.7f, 0.0f, 3.1f});
+    out.customers[0] = MakeCustomer(scene, "Customer A", c, {0.0f, 0.0f, 2.3f});
+    out.customers[1] = MakeCustomer(scene, "Customer B", c, {1.7f, 0.0f, 3.5f});
     return out;
 }
 

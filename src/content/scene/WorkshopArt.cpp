@@ -181,12 +181,12 @@ ChiselArea BuildChiselArea(engine::Scene& scene, const Bench& bench) {
     const Vec3 spot = bench.spot->Position();
     engine::Node& content = Area(scene, "Chisel area");
     out.content = &content;
-    out.camera = &StageCamera(scene, content, "Chisel camera", spot + Vec3(0.0f, 0.4f, -2.1f),
+    out.camera = &StageCamera(scene, content, "Chisel camera", spot + Vec3(0.0f, 0.45f, -2.4f),
                               spot + Vec3(0.0f, 0.02f, 0.0f), 38.0f);
     Table(scene, content, "Chisel");
 
     engine::Node& rig =
-        kit::Child(scene, "Chisel rig", &content.GetTransform(), spot + Vec3(0.0f, 0.0f, -0.75f));
+        kit::Child(scene, "Chisel rig", &content.GetTransform(), spot + Vec3(0.0f, 0.0f, -0.45f));
     engine::Node& carrier = scene.CreateNode("Chisel carrier", &rig.GetTransform());
     engine::Node& tool = scene.CreateNode("Chisel tool", &carrier.GetTransform());
     tool.SetActive(false);
@@ -218,7 +218,7 @@ WashArea BuildWashArea(engine::Scene& scene, const Bench& bench) {
     const Vec3 spot = bench.spot->Position();
     engine::Node& content = Area(scene, "Wash area");
     out.content = &content;
-    out.camera = &StageCamera(scene, content, "Wash camera", spot + Vec3(0.0f, 0.45f, -2.1f),
+    out.camera = &StageCamera(scene, content, "Wash camera", spot + Vec3(0.0f, 0.5f, -2.3f),
                               spot + Vec3(0.0f, 0.02f, 0.0f), 38.0f);
     Table(scene, content, "Wash");
 
@@ -228,7 +228,7 @@ WashArea BuildWashArea(engine::Scene& scene, const Bench& bench) {
     engine::Node& rig =
         kit::Child(scene, "Wash rig", &content.GetTransform(), spot - Vec3(0.0f, 0.5f, 0.0f));
     engine::Node& pivot = kit::Child(scene, "Wash pivot", &rig.GetTransform(), {0.0f, 0.5f, 0.0f});
-    const Vec3 offset{0.0f, 0.28f, -0.62f};
+    const Vec3 offset{0.0f, 0.24f, -0.48f};
     engine::Node& nozzle = kit::Child(scene, "Nozzle", &pivot.GetTransform(), offset);
     nozzle.GetTransform().SetLocalRotation(engine::LookRotation(-offset));
     nozzle.SetActive(false);

@@ -1,0 +1,74 @@
+#include "HarbourPlay.h"
+
+#include <cmath>
+
+#include "engine/particles/ParticleSystem.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Transform.h"
+#include "game/sea/Magnet.h"
+#include "game/sea/Throwing.h"
+
+namespace content::test {
+namespace {
+
+// Where swipes start: the middle of the screen, a seventh of the way up.
+engine::Vec2 SwipeStart(const Harbour& harbour) {
+    return {static_cast<float>(harbour.Width()) * 0.5f, static_cast<float>(harbour.Height()) / 7.0f};
+}
+
+}  // namespace
+
+std::optional<engine::Vec3> ThrowAndLand(Harbour& harbour, Swipe swipe, float limitSeconds) {
+    auto& throwing = harbour.StageAs<game::Throwing>(0);
+    const engine::Vec2 from = SwipeStart(harbour);
+    const engine::Vec2 to = from + harbour.Pixels(swipe.units);
+    harbour.Down(from);
+    harbour.Step();
+    harbour.Move((from + to) * 0.5f);
+    harbour.Step();
+    harbour.Up(to);
+    harbour.Step();
+    const int frames = static_cast<int>(limitSeconds / kFrame);
+    for (int i = 0; i < frames; ++i) {
+        const game::Throwing::Phase phase = throwing.CurrentPhase();
+        if (phase != game::Throwing::Phase::Releasing && phase != game::Throwing::Phase::Flying &&
+            phase != game::Throwing::Phase::Aiming) {
+            return throwing.splashParticle->GetTransform().Position();
+        }
+        harbour.Step();
+    }
+    return std::nullopt;
+}
+
+std::optional<Swipe> AimAt(engine::Vec2 target, float tolerance, int attempts) {
+    // Thrown from about the rod's tip: distance grows with the square of the throw.
+    Harbour probe;
+    probe.Step();
+    const auto& throwing = probe.StageAs<game::Throwing>(0);
+    const engine::Vec2 limit = throwing.positionLimiter;
+    const engine::Vec2 multiplier = throwing.forceMultiplier;
+    const engine::Vec3 rod = throwing.magnet->GetTransform().Position();
+    const engine::Vec2 origin{rod.x, rod.z};
+
+    // The distance out depends on the upward value alone (it drives the forward speed),
+    // the sideways landing on the ratio of the two (one flight time for both).
+    engine::Vec2 value{0.0f, 1100.0f};
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        Harbour harbour;
+        harbour.Step();
+        const Swipe swipe{value / multiplier};
+        const std::optional<engine::Vec3> landed = ThrowAndLand(harbour, swipe);
+        if (!landed) return std::nullopt;
+        const engine::Vec2 at{landed->x, landed->z};
+        if (glm::distance(at, target) <= tolerance) return swipe;
+        const float out = std::max(at.y - origin.y, 0.5f);
+        const float wanted = std::max(target.y - origin.y, 0.5f);
+        value.x = engine::Clamp(value.x + value.y * (target.x - at.x) / out, -limit.x, limit.x);
+        const float upward = engine::Clamp(value.y * std::sqrt(wanted / out), 800.0f, limit.y);
+        value.x *= upward / value.y;
+        value.y = upward;
+    }
+    return std::nullopt;
+}
+
+}  // namespace content::test
