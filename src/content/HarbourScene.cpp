@@ -82,8 +82,11 @@ constexpr float kPullEndDepth = -0.3f;
 // portrait screen: metres per reference unit of drag.
 constexpr float kToolPerUnit = 0.0006f;
 constexpr float kTurnPerFrame = 0.35f;  // degrees: a find turns round in about 17 s
-constexpr float kStrikeSeconds = 0.25f;
-constexpr int kPaintRadius = 13;                 // dirt texels washed around the spray's hit
+constexpr float kStrikeSeconds = 0.4f;
+// More of the mud and the crust must go than by default: a shell falls apart too soon.
+constexpr float kChiselShare = 0.75f;
+constexpr float kScrapeShare = 0.85f;
+constexpr int kPaintRadius = 26;                 // dirt texels washed around the spray's hit
 constexpr float kNozzleYawPerUnit = 0.06f;       // degrees per reference unit
 constexpr float kNozzleHeightPerUnit = 0.0005f;  // metres per reference unit
 // The bath: a drag of about 300 reference units dips the find in; the perfect window
@@ -175,6 +178,7 @@ void WireChiseling(game::Chiseling& stage, const areas::ChiselArea& area,
     stage.rotationSpeed = kTurnPerFrame;
     stage.mudMask = 1u << L::kMudLayer;
     stage.hitFrequency = kStrikeSeconds;
+    stage.completeThreshold = kChiselShare;
     stage.equipmentParent = *area.carrier;
     stage.equipment = *area.tool;
     stage.chiselTransform = *area.chisel;
@@ -235,6 +239,7 @@ void WireScraping(game::Scraping& stage, const areas::ScrapeArea& area, const ar
     stage.equipmentHorizontalMovement = area.horizontal;
     stage.equipmentVerticalMovement = area.vertical;
     stage.equipmentMovementPositions = area.start;
+    stage.completeThreshold = kScrapeShare;
     stage.equipmentHorizontalSensitivity = kToolPerUnit;
     stage.equipmentVerticalSensitivity = kToolPerUnit;
     stage.spatulaCollider = *area.blade;
@@ -297,7 +302,8 @@ std::vector<game::CollectableObject::StageData> OpeningList(engine::Scene& scene
     std::vector<game::CollectableObject::StageData> list(
         full.begin() + static_cast<std::ptrdiff_t>(from), full.end());
     // Lists are at least four entries long (their positions 1 to 3 name the look).
-    const std::size_t length = std::max<std::size_t>(4, static_cast<std::size_t>(start.stageIndex) + 1);
+    const std::size_t length =
+        std::max<std::size_t>(4, static_cast<std::size_t>(start.stageIndex) + 1);
     while (list.size() < length) {
         engine::Node& holder =
             scene.CreateNode(blueprint.name + " holder done", &built.find->GetTransform());

@@ -13,7 +13,8 @@ namespace {
 
 // Where swipes start: the middle of the screen, a seventh of the way up.
 engine::Vec2 SwipeStart(const Harbour& harbour) {
-    return {static_cast<float>(harbour.Width()) * 0.5f, static_cast<float>(harbour.Height()) / 7.0f};
+    return {static_cast<float>(harbour.Width()) * 0.5f,
+            static_cast<float>(harbour.Height()) / 7.0f};
 }
 
 }  // namespace
@@ -69,6 +70,39 @@ std::optional<Swipe> AimAt(engine::Vec2 target, float tolerance, int attempts) {
         value.y = upward;
     }
     return std::nullopt;
+}
+
+}  // namespace content::test
+
+namespace content::test {
+
+void Finger::Press(engine::Vec2 at) {
+    at_ = at;
+    down_ = true;
+    harbour_.Down(at);
+    harbour_.Step();
+}
+
+void Finger::Glide(engine::Vec2 to, float seconds) {
+    const int frames = std::max(1, static_cast<int>(std::lround(seconds / kFrame)));
+    const engine::Vec2 from = at_;
+    for (int i = 1; i <= frames; ++i) {
+        at_ = from + (to - from) * (static_cast<float>(i) / static_cast<float>(frames));
+        harbour_.Move(at_);
+        harbour_.Step();
+    }
+}
+
+void Finger::Lift() {
+    down_ = false;
+    harbour_.Up(at_);
+    harbour_.Step();
+}
+
+void Finger::Tap(engine::Vec2 at, float restSeconds) {
+    Press(at);
+    Lift();
+    harbour_.StepSeconds(restSeconds);
 }
 
 }  // namespace content::test

@@ -26,3 +26,41 @@ std::optional<engine::Vec3> ThrowAndLand(Harbour& harbour, Swipe swipe, float li
 std::optional<Swipe> AimAt(engine::Vec2 target, float tolerance = 0.35f, int attempts = 8);
 
 }  // namespace content::test
+
+namespace content::test {
+
+// A finger on the screen of a harbour: presses, glides (one pointer move per frame) and
+// lifts, as a player's does. Positions are screen pixels.
+class Finger {
+public:
+    explicit Finger(Harbour& harbour) : harbour_(harbour) {}
+
+    void Press(engine::Vec2 at);
+    // Moves to `to` over `seconds`, one move a frame (stepping the harbour), pressed or not.
+    void Glide(engine::Vec2 to, float seconds);
+    void Lift();
+    // A press and a lift at one spot, one frame apart, then `restSeconds` of nothing.
+    void Tap(engine::Vec2 at, float restSeconds);
+
+    engine::Vec2 At() const { return at_; }
+    bool Down() const { return down_; }
+
+private:
+    Harbour& harbour_;
+    engine::Vec2 at_{0.0f};
+    bool down_ = false;
+};
+
+// Steps the harbour a frame at a time until `done()` holds; returns the game seconds it
+// took, or none after `limitSeconds`.
+template <class F>
+std::optional<float> StepUntil(Harbour& harbour, F done, float limitSeconds) {
+    const int frames = static_cast<int>(limitSeconds / kFrame);
+    for (int i = 0; i <= frames; ++i) {
+        if (done()) return static_cast<float>(i) * kFrame;
+        harbour.Step();
+    }
+    return std::nullopt;
+}
+
+}  // namespace content::test

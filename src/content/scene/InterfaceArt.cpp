@@ -97,17 +97,17 @@ Interface BuildInterface(engine::Scene& scene, float perfectFrom, float perfectT
                          icons.hand, 0.0f, {0.0f, -300.0f}, {0.0f, -40.0f});
     out.hints[1] = &Hint(scene, root, icons, "Hint pull", {0.5f, 0.42f}, "TAP FAST TO PULL!",
                          icons.hand, 0.0f, {0.0f, -60.0f}, {0.0f, -90.0f});
-    out.hints[2] = &Hint(scene, root, icons, "Hint chisel", {0.5f, 0.2f},
-                         "DRAG TO AIM\nHOLD TO CHISEL", icons.hand, 0.0f, {-120.0f, -60.0f},
-                         {120.0f, -60.0f});
-    out.hints[3] = &Hint(scene, root, icons, "Hint clean", {0.5f, 0.2f},
-                         "HOLD AND DRAG TO CLEAN IT", icons.hand, 0.0f, {-120.0f, -90.0f},
-                         {120.0f, -30.0f});
-    out.hints[4] = &Hint(scene, root, icons, "Hint bath", {0.5f, 0.34f},
-                         "DRAG THE FIND DOWN\nINTO THE BATH", up, 180.0f, {0.0f, -40.0f},
-                         {0.0f, -140.0f});
-    out.hints[5] = &Hint(scene, root, icons, "Hint take out", {0.5f, 0.34f}, "NOW! DRAG IT UP!",
-                         up, 0.0f, {0.0f, -140.0f}, {0.0f, -40.0f});
+    out.hints[2] =
+        &Hint(scene, root, icons, "Hint chisel", {0.5f, 0.2f}, "DRAG TO AIM\nHOLD TO CHISEL",
+              icons.hand, 0.0f, {-120.0f, -60.0f}, {120.0f, -60.0f});
+    out.hints[3] =
+        &Hint(scene, root, icons, "Hint clean", {0.5f, 0.2f}, "HOLD AND DRAG TO CLEAN IT",
+              icons.hand, 0.0f, {-120.0f, -90.0f}, {120.0f, -30.0f});
+    out.hints[4] =
+        &Hint(scene, root, icons, "Hint bath", {0.5f, 0.34f}, "DRAG THE FIND DOWN\nINTO THE BATH",
+              up, 180.0f, {0.0f, -40.0f}, {0.0f, -140.0f});
+    out.hints[5] = &Hint(scene, root, icons, "Hint take out", {0.5f, 0.34f}, "NOW! DRAG IT UP!", up,
+                         0.0f, {0.0f, -140.0f}, {0.0f, -40.0f});
 
     engine::Node& throwPanel =
         kit::UiNode(scene, "Throw panel", root, {0.5f, 0.14f}, {0.0f, 0.0f}, {340.0f, 340.0f});

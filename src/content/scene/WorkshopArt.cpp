@@ -218,17 +218,19 @@ WashArea BuildWashArea(engine::Scene& scene, const Bench& bench) {
     const Vec3 spot = bench.spot->Position();
     engine::Node& content = Area(scene, "Wash area");
     out.content = &content;
-    out.camera = &StageCamera(scene, content, "Wash camera", spot + Vec3(0.0f, 0.5f, -2.3f),
+    out.camera = &StageCamera(scene, content, "Wash camera", spot + Vec3(0.0f, 0.55f, -2.8f),
                               spot + Vec3(0.0f, 0.02f, 0.0f), 38.0f);
     Table(scene, content, "Wash");
 
-    // The pivot sits on the find's turning axis; its height is counted from the rig,
-    // half a metre below the spot, so the washing stage's start height of 0.5 aims at the
-    // middle of the find.
+    // The pivot stands behind the find and the nozzle in front of it, both turned about the
+    // pivot: the spray crosses the find on its way to the pivot, so turning the nozzle
+    // (a drag to the right turns it so) moves the spray right over the find, and raising
+    // the pivot raises the spray. The rig's origin is half a metre below the spot's
+    // level, so the washing stage's start height of 0.5 aims at the middle of the find.
     engine::Node& rig =
-        kit::Child(scene, "Wash rig", &content.GetTransform(), spot - Vec3(0.0f, 0.5f, 0.0f));
+        kit::Child(scene, "Wash rig", &content.GetTransform(), spot + Vec3(0.0f, -0.5f, 0.32f));
     engine::Node& pivot = kit::Child(scene, "Wash pivot", &rig.GetTransform(), {0.0f, 0.5f, 0.0f});
-    const Vec3 offset{0.0f, 0.24f, -0.48f};
+    const Vec3 offset{0.0f, 0.3f, -0.8f};
     engine::Node& nozzle = kit::Child(scene, "Nozzle", &pivot.GetTransform(), offset);
     nozzle.GetTransform().SetLocalRotation(engine::LookRotation(-offset));
     nozzle.SetActive(false);
@@ -242,8 +244,8 @@ WashArea BuildWashArea(engine::Scene& scene, const Bench& bench) {
                              {0.0f, 0.0f, 0.05f});
     out.pivot = &pivot.GetTransform();
     out.nozzle = &nozzle.GetTransform();
-    out.heights = {0.18f, 0.82f};
-    out.yawLimit = 40.0f;
+    out.heights = {0.16f, 0.84f};
+    out.yawLimit = 38.0f;
     return out;
 }
 
@@ -332,7 +334,7 @@ ScrapeArea BuildScrapeArea(engine::Scene& scene, const Bench& bench) {
         kit::Child(scene, "Scrape carrier", &rig.GetTransform(), {out.start.x, out.start.y, 0.0f});
     engine::Node& spatula = scene.CreateNode("Spatula", &carrier.GetTransform());
     // Deep along the view: whatever crust lies under the blade on the find's front meets it.
-    out.blade = &spatula.AddComponent<engine::BoxCollider>(Vec3(0.08f, 0.14f, 0.9f));
+    out.blade = &spatula.AddComponent<engine::BoxCollider>(Vec3(0.05f, 0.09f, 0.9f));
     out.blade->SetTrigger(true);
     out.blade->SetEnabled(false);
     spatula.AddComponent<engine::Rigidbody>().SetKinematic(true);

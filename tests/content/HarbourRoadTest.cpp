@@ -1,0 +1,228 @@
+// The road of a find, played through pointer events alone: thrown for, pulled in,
+// chiselled, washed, bathed, scraped and sold, the way a player's finger would.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "HarbourFixture.h"
+#include "HarbourPlay.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/RectTransform.h"
+#include "game/flow/CollectableObject.h"
+#include "game/flow/Manager.h"
+#include "game/sea/Magnet.h"
+#include "game/sea/Throwing.h"
+#include "game/stages/Electrolyzing.h"
+#include "game/trading/SpeechBubble.h"
+#include "game/trading/Trading.h"
+
+namespace content::test {
+namespace {
+
+using engine::Vec2;
+
+constexpr int kThrowing = 0;
+constexpr int kScraping = 1;
+constexpr int kChiseling = 2;
+constexpr int kCleaning = 3;
+constexpr int kTrading = 4;
+constexpr int kElectrolyzing = 5;
+constexpr float kStageLimitSeconds = 90.0f;
+
+bool Only(Harbour& harbour, int stage) {
+    return harbour.RunningStages() == std::vector<int>{stage};
+}
+
+// Rows of a zig-zag over a box of the screen (`corner` its first corner, `size` may be
+// negative), each row glided in `rowSeconds`, pressed all along, until the stage that ran
+// stops; then the finger lifts. Returns the game seconds of the work, or none.
+std::optional<float> Sweep(Harbour& harbour, int stage, Vec2 corner, Vec2 size, int rows,
+                           float rowSeconds) {
+    Finger finger(harbour);
+    finger.Press(corner);
+    const double start = harbour.engine.GetTime().time;
+    // Each pass down and up runs its rows a little off the last pass's, as a player's
+    // would.
+    int row = 0;
+    int step = 1;
+    int pass = 0;
+    constexpr std::array<float, 4> kPassOffsets{0.0f, 0.5f, 0.25f, 0.75f};
+    while (Only(harbour, stage)) {
+        if (harbour.engine.GetTime().time - start > kStageLimitSeconds) return std::nullopt;
+        finger.Glide({row % 2 == 0 ? corner.x + size.x : corner.x, finger.At().y}, rowSeconds);
+        if (row + step < 0 || row + step > rows) {
+            step = -step;
+            ++pass;
+        }
+        row += step;
+        const float offset = row == 0 || row == rows ? 0.0f : kPassOffsets[pass % 4];
+        const float y =
+            corner.y + size.y * (static_cast<float>(row) + offset) / static_cast<float>(rows);
+        finger.Glide({finger.At().x, y}, rowSeconds * 0.25f);
+    }
+    const double seconds = harbour.engine.GetTime().time - start;
+    if (finger.Down()) finger.Lift();
+    return static_cast<float>(seconds);
+}
+
+// The bath: dips the find, watches the arrow and takes the find out inside the perfect
+// window. Returns the seconds from the first touch to the hand-over, or none.
+std::optional<float> Bathe(Harbour& harbour) {
+    auto& bath = harbour.StageAs<game::Electrolyzing>(kElectrolyzing);
+    const float w = static_cast<float>(harbour.Width());
+    const float h = static_cast<float>(harbour.Height());
+    const double start = harbour.engine.GetTime().time;
+    Finger finger(harbour);
+    finger.Press({w * 0.5f, h * 0.6f});
+    finger.Glide({w * 0.5f, h * 0.3f}, 0.5f);
+    if (!StepUntil(
+            harbour, [&] { return bath.progress >= bath.perfectProgress + 0.05f; }, 30.0f)) {
+        return std::nullopt;
+    }
+    finger.Glide({w * 0.5f, h * 0.6f}, 0.3f);
+    finger.Lift();
+    EXPECT_EQ(std::string(bath.Evaluate()), "Perfect");
+    if (!StepUntil(
+            harbour, [&] { return !Only(harbour, kElectrolyzing); }, 10.0f))
+        return std::nullopt;
+    return static_cast<float>(harbour.engine.GetTime().time - start);
+}
+
+// Presses the bubble's three buttons as each comes.
+std::optional<float> Sell(Harbour& harbour) {
+    auto& trading = harbour.StageAs<game::Trading>(kTrading);
+    const game::SpeechBubble& bubble = *trading.speechBubble;
+    const double start = harbour.engine.GetTime().time;
+    for (int button = 0; button < 3; ++button) {
+        const engine::Node& node = *bubble.buttons[static_cast<std::size_t>(button)];
+        const bool shown = StepUntil(
+                               harbour,
+                               [&] {
+                                   return trading.AwaitedButton() == button &&
+                                          node.ActiveInHierarchy() &&
+                                          node.GetTransform().LocalScale().x == 1.0f;
+                               },
+                               10.0f)
+                               .has_value();
+        if (!shown) return std::nullopt;
+        const Vec2 centre = node.GetComponent<engine::RectTransform>()->ScreenRect().Center();
+        Finger(harbour).Tap(centre, 0.1f);
+    }
+    if (!StepUntil(
+            harbour, [&] { return Only(harbour, kThrowing); }, 10.0f))
+        return std::nullopt;
+    return static_cast<float>(harbour.engine.GetTime().time - start);
+}
+
+struct Road {
+    float pullSeconds = 0.0f;
+    std::array<float, 6> stageSeconds{};  // by controller index; 0 for a stage skipped
+};
+
+// Throws for find `index`, pulls it in by brisk tapping (four taps a second) and plays
+// every stage of its road with a steady finger until it is sold.
+Road PlayRoad(int index) {
+    Road road;
+    Harbour layout;
+    const engine::Vec3 lies = layout.Find(index)->GetTransform().Position();
+    const std::optional<Swipe> aim = AimAt({lies.x, lies.z});
+    EXPECT_TRUE(aim.has_value());
+    if (!aim) return road;
+
+    Harbour harbour;
+    harbour.Step();
+    const float w = static_cast<float>(harbour.Width());
+    const float h = static_cast<float>(harbour.Height());
+    auto& throwing = harbour.StageAs<game::Throwing>(kThrowing);
+    EXPECT_TRUE(ThrowAndLand(harbour, *aim).has_value());
+    EXPECT_TRUE(StepUntil(
+        harbour, [&] { return throwing.CurrentPhase() == game::Throwing::Phase::Pulling; }, 2.0f));
+    const game::CollectableObject* find = harbour.Find(index);
+    EXPECT_EQ(throwing.magnet->currentObject.Get(), find);
+    if (find == nullptr || throwing.magnet->currentObject.Get() != find) return road;
+    const int value = find->value;
+
+    Finger finger(harbour);
+    const double pullStart = harbour.engine.GetTime().time;
+    while (throwing.CurrentPhase() == game::Throwing::Phase::Pulling &&
+           harbour.engine.GetTime().time - pullStart < 20.0) {
+        finger.Tap({w * 0.5f, h * 0.3f}, 0.25f - 2.0f * kFrame);
+    }
+    road.pullSeconds = static_cast<float>(harbour.engine.GetTime().time - pullStart);
+
+    for (;;) {
+        const bool next =
+            StepUntil(
+                harbour,
+                [&] { return !Only(harbour, kThrowing) || harbour.Find(index) == nullptr; }, 10.0f)
+                .has_value();
+        EXPECT_TRUE(next);
+        if (!next || harbour.Find(index) == nullptr) break;
+        const std::vector<int> running = harbour.RunningStages();
+        EXPECT_EQ(running.size(), 1u);
+        if (running.size() != 1) break;
+        const int stage = running[0];
+        harbour.StepSeconds(0.5f);  // the flash fades out; then the stage listens
+        std::optional<float> seconds;
+        switch (stage) {
+            case kChiseling:
+                seconds =
+                    Sweep(harbour, stage, {w * 0.17f, h * 0.25f}, {w * 0.66f, h * 0.44f}, 6, 1.5f);
+                break;
+            case kCleaning:
+                seconds =
+                    Sweep(harbour, stage, {w * 0.1f, h * 0.3f}, {w * 0.8f, h * 0.45f}, 6, 1.8f);
+                break;
+            case kElectrolyzing:
+                seconds = Bathe(harbour);
+                break;
+            case kScraping:
+                seconds =
+                    Sweep(harbour, stage, {w * 0.85f, h * 0.3f}, {-w * 0.66f, h * 0.42f}, 7, 1.5f);
+                break;
+            case kTrading:
+                seconds = Sell(harbour);
+                break;
+            default:
+                ADD_FAILURE() << "stage " << stage << " came up again";
+                return road;
+        }
+        EXPECT_TRUE(seconds.has_value()) << "stage " << stage << " never completed";
+        if (!seconds) return road;
+        road.stageSeconds[static_cast<std::size_t>(stage)] = *seconds;
+        if (stage == kTrading) break;
+    }
+    EXPECT_EQ(harbour.Find(index), nullptr) << "the sold find is gone";
+    // The first find of a load is the one the customer wants: it sells for twice its value.
+    EXPECT_EQ(harbour.GetManager().money, 2 * value);
+    EXPECT_EQ(harbour.Settings().GetInt("Level"), 1);
+    EXPECT_EQ(harbour.Errors(), std::vector<std::string>{});
+    return road;
+}
+
+TEST(HarbourRoad, EveryFindGoesFromTheSeaToTheCustomerByPointerAlone) {
+    const std::vector<FindDefinition>& finds = ShippedCatalogue().finds;
+    for (std::size_t i = 0; i < finds.size(); ++i) {
+        SCOPED_TRACE(finds[i].name);
+        const Road road = PlayRoad(static_cast<int>(i));
+        // Every stage a find goes through was played; none it skips came up.
+        for (std::size_t k = 1; k + 1 < kStages.size(); ++k) {
+            const int stage = kStages[k].index;
+            EXPECT_EQ(road.stageSeconds[static_cast<std::size_t>(stage)] > 0.0f,
+                      finds[i].stages[k].enabled)
+                << kStages[k].name;
+        }
+        std::printf(
+            "%-14s pull %4.1f  chisel %4.1f  wash %4.1f  bath %4.1f  scrape %4.1f  sell %4.1f\n",
+            finds[i].name.c_str(), road.pullSeconds, road.stageSeconds[kChiseling],
+            road.stageSeconds[kCleaning], road.stageSeconds[kElectrolyzing],
+            road.stageSeconds[kScraping], road.stageSeconds[kTrading]);
+    }
+}
+
+}  // namespace
+}  // namespace content::test
