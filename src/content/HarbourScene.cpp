@@ -271,8 +271,7 @@ void WireTrading(game::Trading& stage, const areas::Shop& shop, const areas::Int
     stage.valueText = *ui.priceLine;
 }
 
-void WireScenery(engine::Scene& scene, const areas::Environment& environment,
-                 const areas::Interface& ui) {
+void WireScenery(const areas::Environment& environment, const areas::Interface& ui) {
     environment.clouds->AddComponent<game::TurnClouds>();
     environment.waterSurface->AddComponent<game::WaveCreator>();
     for (const areas::Environment::HangingRope& rope : environment.ropes) {
@@ -283,10 +282,9 @@ void WireScenery(engine::Scene& scene, const areas::Environment& environment,
         bridge.ropeSegLen = rope.spacing;
         bridge.lineWidth = 0.035f;
     }
-    auto& fps = scene.CreateNode("Frame rate counter").AddComponent<game::FpsCounter>();
+    // On the label's own node, hidden: the counter writes only while shown (F3 shows it).
+    auto& fps = ui.fpsText->GetNode().AddComponent<game::FpsCounter>();
     fps._fpsText = *ui.fpsText;
-    // The counter writes the label only while its node is shown (F3 shows it).
-    fps.GetNode().SetActive(false);
 }
 
 // The list a find opens with at a later stage: the entries from that stage on, then
@@ -381,7 +379,7 @@ void BuildHarbourScene(engine::Scene& scene, const std::vector<FindBlueprint>& f
     WireElectrolyzing(*stages.electrolyzing, bathArea, bench, ui);
     WireScraping(*stages.scraping, scrapeArea, bench);
     WireTrading(*stages.trading, shop, ui);
-    WireScenery(scene, environment, ui);
+    WireScenery(environment, ui);
 
     // The finds, in catalogue order (the manager lists them in that order); the one play
     // opens with at a later stage is laid out as the stages before would leave it.
