@@ -16,6 +16,9 @@
 #include "app/Screenshot.h"
 #include "app/Services.h"
 #include "engine/runtime/Engine.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "game/scenery/FpsCounter.h"
 #include "render/Renderer.h"
 
 namespace app {
@@ -181,6 +184,10 @@ App::Outcome App::HandleEvents(WindowMetrics metrics) {
 
 void App::ToggleOverlay() {
     overlayVisible_ = !overlayVisible_;
+    // The game's own frame-rate label comes and goes with the overlay.
+    for (game::FpsCounter* counter : engine_->GetScene().FindAll<game::FpsCounter>(true)) {
+        counter->GetNode().SetActive(overlayVisible_);
+    }
     if (!overlayVisible_) {
         renderer_->SetOverlayText("");
     } else if (stats_.Text().empty()) {
