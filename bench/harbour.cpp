@@ -1,0 +1,141 @@
+// Frames per second of the whole game at each stage: the harbour scene opened at stage N
+// (as --start-stage N does), one engine step and one frame drawn at 720 x 1280 per
+// iteration, waited for with glFinish, with Mesa's software rasteriser (llvmpipe) in a
+// hidden window of SDL's offscreen driver, with and without the 4x multisampling the
+// game's window asks for. Stages: 0 throw, 1 scrape, 2 chisel, 3 wash, 4 sell, 5 bath.
+//
+// Run it as LP_NUM_THREADS=4 SDL_VIDEODRIVER=offscreen build/bench/bench_harbour (the
+// program sets the driver itself when none is given); LP_NUM_THREADS sets the threads
+// llvmpipe draws with.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "content/AssetDirectory.h"
+#include "content/FindBlueprint.h"
+#include "content/FindsCatalogue.h"
+#include "content/HarbourScene.h"
+#include "engine/runtime/Engine.h"
+#include "engine/services/Analytics.h"
+#include "engine/services/SettingsStore.h"
+#include "render/Renderer.h"
+
+namespace {
+
+constexpr int kWidth = 720;
+constexpr int kHeight = 1280;
+constexpr const char* kStageNames[] = {"throw", "scrape", "chisel", "wash", "sell", "bath"};
+
+class Window {
+public:
+    explicit Window(int samples) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error_ = SDL_GetError();
+            return;
+        }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
+        window_ = SDL_CreateWindow("bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                   kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (window_ != nullptr) context_ = SDL_GL_CreateContext(window_);
+        if (context_ == nullptr) error_ = SDL_GetError();
+    }
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+    ~Window() {
+        if (context_ != nullptr) SDL_GL_DeleteContext(context_);
+        if (window_ != nullptr) SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    bool Ready() const { return context_ != nullptr; }
+    const std::string& Error() const { return error_; }
+
+private:
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    std::string error_;
+};
+
+// The shipped catalogue and its finds, built once for every run.
+struct Shipped {
+    content::FindsCatalogue catalogue;
+    std::vector<content::FindBlueprint> blueprints;
+};
+const Shipped& ShippedFinds() {
+    static const Shipped shipped = [] {
+        Shipped loaded;
+        const content::CatalogueResult result = content::LoadFindsCatalogue(
+            std::string(SEAFINDS_BENCH_ASSETS) + "/" + content::kCatalogueFileName);
+        if (result) {
+            loaded.catalogue = *result.catalogue;
+            loaded.blueprints = content::BuildFindBlueprints(loaded.catalogue);
+        }
+        return loaded;
+    }();
+    return shipped;
+}
+
+void HarbourFrame(benchmark::State& state) {
+    const int stage = static_cast<int>(state.range(0));
+    const int samples = static_cast<int>(state.range(1));
+    Window window(samples);
+    if (!window.Ready()) {
+        state.SkipWithError(("no OpenGL 3.3 context: " + window.Error()).c_str());
+        return;
+    }
+    render::Renderer renderer;
+    std::string error;
+    if (!renderer.Initialise(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    engine::Engine engine(1);
+    engine.SetScreenSize(kWidth, kHeight);
+    engine.SetSettings(std::make_unique<engine::MemorySettingsStore>());
+    engine.SetAnalytics(std::make_unique<engine::RecordingAnalytics>());
+    const Shipped& shipped = ShippedFinds();
+    if (shipped.blueprints.empty()) {
+        state.SkipWithError("the shipped catalogue does not load");
+        return;
+    }
+    auto harbour = std::make_shared<content::HarbourContent>();
+    harbour->finds = shipped.blueprints;
+    harbour->start = {stage, content::FirstFindThrough(shipped.catalogue, stage)};
+    content::StartHarbour(engine, harbour);
+    // Past the flash's fade, with every mesh and texture uploaded.
+    for (int i = 0; i < 90; ++i) {
+        engine.Step(1.0f / 60.0f);
+        renderer.Render(engine, kWidth, kHeight);
+    }
+    glFinish();
+
+    for (auto _ : state) {
+        engine.Step(1.0f / 60.0f);
+        renderer.Render(engine, kWidth, kHeight);
+        glFinish();
+    }
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draws"] = renderer.Stats().drawCalls;
+    state.counters["meshes"] = renderer.Stats().meshDraws;
+    state.SetLabel(std::string(kStageNames[stage]) +
+                   (samples > 1 ? ", 4x multisampling" : ", no multisampling"));
+}
+BENCHMARK(HarbourFrame)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1, 4}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
