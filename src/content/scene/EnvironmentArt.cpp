@@ -72,8 +72,8 @@ void BuildClouds(engine::Scene& scene, Environment& out) {
     const engine::MeshPtr puff = MeshBuilder::Sphere(1.0f, 10, 6);
     for (int i = 0; i < 14; ++i) {
         const float angle = static_cast<float>(i) * 0.45f + 0.3f * std::sin(static_cast<float>(i));
-        const float radius = 55.0f + 12.0f * std::sin(static_cast<float>(i) * 1.7f);
-        const Vec3 centre{radius * std::sin(angle), 24.0f + 3.0f * std::cos(static_cast<float>(i)),
+        const float radius = 80.0f + 12.0f * std::sin(static_cast<float>(i) * 1.7f);
+        const Vec3 centre{radius * std::sin(angle), 9.0f + 2.0f * std::cos(static_cast<float>(i)),
                           radius * std::cos(angle)};
         for (int k = 0; k < 4; ++k) {
             const float f = static_cast<float>(k);

@@ -21,29 +21,40 @@ using engine::Color;
 using engine::Vec2;
 
 constexpr Color kPanel{0.08f, 0.16f, 0.24f, 0.72f};
+constexpr float kCorner = 36.0f;  // canvas units of a panel's rounded corner
 constexpr Color kInk{0.13f, 0.12f, 0.16f, 1.0f};
 
+struct Icons;
+engine::Image& Panel(engine::Node& node, Color color, const Icons& icons);
+
 struct Icons {
-    engine::TexturePtr rounded = kit::RoundedTexture(64, 0.18f);
+    engine::TexturePtr rounded = kit::RoundedTexture(128, 0.25f);
     engine::TexturePtr disc = kit::DiscTexture(64);
-    engine::TexturePtr arrow = kit::ArrowTexture(64);
+    engine::TexturePtr arrow = kit::ArrowTexture(64, false);
+    engine::TexturePtr arrowDown = kit::ArrowTexture(64, true);
     engine::TexturePtr hand = kit::HandTexture(96);
 };
+
+// A plate with rounded corners that keep their size however large the plate.
+engine::Image& Panel(engine::Node& node, Color color, const Icons& icons) {
+    engine::Image& image = kit::Picture(node, color, icons.rounded);
+    image.SetType(engine::ImageType::Sliced);
+    image.SetBorder({kCorner, kCorner, kCorner, kCorner});
+    return image;
+}
 
 // A hint: a dark plate with the words and an icon that shows the gesture.
 engine::Node& Hint(engine::Scene& scene, engine::Transform& canvas, const Icons& icons,
                    const std::string& name, Vec2 anchor, const std::string& words,
-                   engine::TexturePtr icon, float iconTurn, Vec2 from, Vec2 to) {
+                   engine::TexturePtr icon, Vec2 from, Vec2 to) {
     engine::Node& hint = kit::UiNode(scene, name, canvas, anchor, {0.0f, 0.0f}, {760.0f, 300.0f});
     engine::Node& plate = kit::UiNode(scene, name + " plate", hint.GetTransform(), {0.5f, 0.5f},
                                       {0.0f, 110.0f}, {760.0f, 150.0f});
-    kit::Picture(plate, kPanel, icons.rounded).SetType(engine::ImageType::Sliced);
-    plate.GetComponent<engine::Image>()->SetBorder({20.0f, 20.0f, 20.0f, 20.0f});
+    Panel(plate, kPanel, icons);
     engine::Node& text = kit::UiFill(scene, name + " text", plate.GetTransform());
     kit::Label(text, words, 54.0f);
     engine::Node& gesture = kit::UiNode(scene, name + " gesture", hint.GetTransform(), {0.5f, 0.5f},
                                         from, {150.0f, 150.0f});
-    gesture.GetTransform().SetLocalEulerAngles({0.0f, 0.0f, iconTurn});
     kit::Picture(gesture, Color::White(), std::move(icon));
     auto& move = gesture.AddComponent<HintMotion>();
     move.from = from;
@@ -82,7 +93,7 @@ Interface BuildInterface(engine::Scene& scene, float perfectFrom, float perfectT
 
     engine::Node& money =
         kit::UiNode(scene, "Money", root, {0.0f, 1.0f}, {190.0f, -100.0f}, {320.0f, 110.0f});
-    kit::Picture(money, kPanel, icons.rounded);
+    Panel(money, kPanel, icons);
     engine::Node& coin = kit::UiNode(scene, "Money coin", money.GetTransform(), {0.0f, 0.5f},
                                      {62.0f, 0.0f}, {80.0f, 80.0f});
     kit::Picture(coin, {1.0f, 0.8f, 0.2f, 1.0f}, icons.disc);
@@ -92,22 +103,21 @@ Interface BuildInterface(engine::Scene& scene, float perfectFrom, float perfectT
         &kit::Label(amount, "0", 64.0f, Color::White(), engine::HorizontalAlignment::Left);
     out.moneyHolder = &money.GetTransform();
 
-    const engine::TexturePtr up = icons.arrow;
-    out.hints[0] = &Hint(scene, root, icons, "Hint throw", {0.5f, 0.3f}, "SWIPE UP TO THROW",
-                         icons.hand, 0.0f, {0.0f, -300.0f}, {0.0f, -40.0f});
+    out.hints[0] = &Hint(scene, root, icons, "Hint throw", {0.6f, 0.22f}, "SWIPE UP TO THROW",
+                         icons.hand, {0.0f, -300.0f}, {0.0f, -40.0f});
     out.hints[1] = &Hint(scene, root, icons, "Hint pull", {0.5f, 0.42f}, "TAP FAST TO PULL!",
-                         icons.hand, 0.0f, {0.0f, -60.0f}, {0.0f, -90.0f});
+                         icons.hand, {0.0f, -60.0f}, {0.0f, -90.0f});
     out.hints[2] =
         &Hint(scene, root, icons, "Hint chisel", {0.5f, 0.2f}, "DRAG TO AIM\nHOLD TO CHISEL",
-              icons.hand, 0.0f, {-120.0f, -60.0f}, {120.0f, -60.0f});
+              icons.hand, {-120.0f, -60.0f}, {120.0f, -60.0f});
     out.hints[3] =
         &Hint(scene, root, icons, "Hint clean", {0.5f, 0.2f}, "HOLD AND DRAG TO CLEAN IT",
-              icons.hand, 0.0f, {-120.0f, -90.0f}, {120.0f, -30.0f});
+              icons.hand, {-120.0f, -90.0f}, {120.0f, -30.0f});
     out.hints[4] =
         &Hint(scene, root, icons, "Hint bath", {0.5f, 0.34f}, "DRAG THE FIND DOWN\nINTO THE BATH",
-              up, 180.0f, {0.0f, -40.0f}, {0.0f, -140.0f});
-    out.hints[5] = &Hint(scene, root, icons, "Hint take out", {0.5f, 0.34f}, "NOW! DRAG IT UP!", up,
-                         0.0f, {0.0f, -140.0f}, {0.0f, -40.0f});
+              icons.arrowDown, {0.0f, -40.0f}, {0.0f, -140.0f});
+    out.hints[5] = &Hint(scene, root, icons, "Hint take out", {0.5f, 0.34f}, "NOW! DRAG IT UP!",
+                         icons.arrow, {0.0f, -140.0f}, {0.0f, -40.0f});
 
     engine::Node& throwPanel =
         kit::UiNode(scene, "Throw panel", root, {0.5f, 0.14f}, {0.0f, 0.0f}, {340.0f, 340.0f});
@@ -134,14 +144,14 @@ Interface BuildInterface(engine::Scene& scene, float perfectFrom, float perfectT
     // right end (1); the perfect zone is drawn between the two shares given.
     engine::Node& bath =
         kit::UiNode(scene, "Bath panel", root, {0.5f, 0.1f}, {0.0f, 0.0f}, {900.0f, 300.0f});
-    kit::Picture(bath, kPanel, icons.rounded);
+    Panel(bath, kPanel, icons);
     engine::Node& title = kit::UiNode(scene, "Bath title", bath.GetTransform(), {0.5f, 0.5f},
                                       {40.0f, 95.0f}, {600.0f, 80.0f});
     kit::Label(title, "ELECTROLYSIS", 50.0f);
     const float barWidth = 730.0f;
     engine::Node& bar = kit::UiNode(scene, "Bath bar", bath.GetTransform(), {0.5f, 0.5f},
                                     {0.0f, -10.0f}, {barWidth, 50.0f});
-    kit::Picture(bar, {0.85f, 0.85f, 0.85f, 1.0f}, icons.rounded);
+    kit::Picture(bar, {0.85f, 0.85f, 0.85f, 1.0f});
     const float zoneLeft = -barWidth * 0.5f + barWidth * perfectFrom;
     const float zoneRight = -barWidth * 0.5f + barWidth * perfectTo;
     engine::Node& zone =
@@ -179,15 +189,15 @@ Interface BuildInterface(engine::Scene& scene, float perfectFrom, float perfectT
 
     engine::Node& trade =
         kit::UiNode(scene, "Trade panel", root, {0.5f, 0.13f}, {0.0f, 0.0f}, {900.0f, 220.0f});
-    kit::Picture(trade, kPanel, icons.rounded);
+    Panel(trade, kPanel, icons);
     engine::Node& price = kit::UiFill(scene, "Price line", trade.GetTransform());
     out.priceLine = &kit::Label(price, "", 62.0f);
     trade.SetActive(false);
     out.tradePanel = &trade;
 
     engine::Node& bubble =
-        kit::UiNode(scene, "Speech bubble", root, {0.5f, 0.78f}, {0.0f, 0.0f}, {920.0f, 440.0f});
-    kit::Picture(bubble, {1.0f, 1.0f, 0.98f, 0.97f}, icons.rounded);
+        kit::UiNode(scene, "Speech bubble", root, {0.5f, 0.8f}, {0.0f, 0.0f}, {920.0f, 440.0f});
+    Panel(bubble, {1.0f, 1.0f, 0.98f, 0.97f}, icons);
     engine::Node& words = kit::UiNode(scene, "Speech text", bubble.GetTransform(), {0.5f, 0.5f},
                                       {0.0f, 70.0f}, {820.0f, 250.0f});
     out.bubbleText = &kit::Label(words, "", 48.0f, kInk);
@@ -199,7 +209,7 @@ Interface BuildInterface(engine::Scene& scene, float perfectFrom, float perfectT
         engine::Node& button =
             kit::UiNode(scene, std::string(labels[i]) + " button", bubble.GetTransform(),
                         {0.5f, 0.5f}, {0.0f, -130.0f}, {380.0f, 120.0f});
-        auto& face = kit::Picture(button, colours[i], icons.rounded);
+        auto& face = Panel(button, colours[i], icons);
         face.SetRaycastTarget(true);
         engine::Node& text = kit::UiFill(scene, "Label", button.GetTransform());
         kit::Label(text, labels[i], 56.0f);

@@ -148,8 +148,9 @@ engine::TexturePtr RoundedTexture(int size, float cornerShare) {
     });
 }
 
-engine::TexturePtr ArrowTexture(int size) {
-    return MaskTexture(size, "Arrow", [size](Vec2 p) {
+engine::TexturePtr ArrowTexture(int size, bool down) {
+    return MaskTexture(size, "Arrow", [size, down](Vec2 p) {
+        if (down) p.y = 1.0f - p.y;
         const float shaft = Box(p, {0.5f, 0.33f}, {0.12f, 0.3f}, 0.04f);
         // The head: a triangle from (0.12, 0.55) and (0.88, 0.55) up to (0.5, 0.97).
         const float side = (std::abs(p.x - 0.5f) * 0.42f + (p.y - 0.97f) * 0.38f) /

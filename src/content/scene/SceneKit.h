@@ -82,8 +82,8 @@ engine::Text& Label(engine::Node& node, const std::string& text, float fontSize,
 engine::TexturePtr DiscTexture(int size);
 // A rounded rectangle: a panel or button face with soft corners.
 engine::TexturePtr RoundedTexture(int size, float cornerShare);
-// An arrow pointing up.
-engine::TexturePtr ArrowTexture(int size);
+// An arrow pointing up, or down.
+engine::TexturePtr ArrowTexture(int size, bool down);
 // A pointing hand (a fingertip on a round palm), finger up.
 engine::TexturePtr HandTexture(int size);
 // A thumb up, or down.

@@ -111,11 +111,13 @@ Shop BuildShop(engine::Scene& scene) {
     engine::Transform& c = content.GetTransform();
 
     engine::Node& cameraNode = scene.CreateNode("Shop camera", &c);
-    const Vec3 eye{0.0f, 2.2f, -0.8f};
+    // From behind the counter: the customer's face just under the speech bubble, the find
+    // on its platform below.
+    const Vec3 eye{0.0f, 2.4f, -1.6f};
     cameraNode.GetTransform().SetLocalPositionAndRotation(
-        eye, engine::LookRotation(Vec3(0.0f, 1.25f, 1.3f) - eye));
+        eye, engine::LookRotation(Vec3(0.0f, 1.26f, 2.3f) - eye));
     auto& camera = cameraNode.AddComponent<engine::Camera>();
-    camera.SetFieldOfView(56.0f);
+    camera.SetFieldOfView(50.0f);
     camera.SetClipPlanes(0.1f, 60.0f);
     camera.SetClearColor({0.86f, 0.8f, 0.7f, 1.0f});
     camera.SetDepth(1.0f);

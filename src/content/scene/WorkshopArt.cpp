@@ -153,9 +153,9 @@ engine::TexturePtr GrimeTexture(std::uint32_t seed) {
 Bench BuildWorkshopRoom(engine::Scene& scene) {
     const Vec3 o = L::kWorkshopOrigin;
     engine::Node& room = scene.CreateNode("Workshop");
-    kit::MeshNode(scene, "Workshop floor", &room.GetTransform(),
-                  MeshBuilder::Box({6.0f, 0.1f, 6.0f}),
-                  kit::Colour("Workshop floor", kit::Hex("#6e5641")), o + Vec3(0.0f, -0.05f, 0.0f));
+    kit::MeshNode(
+        scene, "Workshop floor", &room.GetTransform(), MeshBuilder::Box({6.0f, 0.1f, 9.0f}),
+        kit::Colour("Workshop floor", kit::Hex("#6e5641")), o + Vec3(0.0f, -0.05f, -1.5f));
     kit::MeshBatch walls;
     walls.Add(MeshBuilder::Box({6.0f, 3.2f, 0.1f}), o + Vec3(0.0f, 1.6f, 1.7f));
     walls.Add(MeshBuilder::Box({0.1f, 3.2f, 6.0f}), o + Vec3(-2.6f, 1.6f, 0.0f));
@@ -218,7 +218,7 @@ WashArea BuildWashArea(engine::Scene& scene, const Bench& bench) {
     const Vec3 spot = bench.spot->Position();
     engine::Node& content = Area(scene, "Wash area");
     out.content = &content;
-    out.camera = &StageCamera(scene, content, "Wash camera", spot + Vec3(0.0f, 0.55f, -2.8f),
+    out.camera = &StageCamera(scene, content, "Wash camera", spot + Vec3(0.0f, 0.5f, -2.4f),
                               spot + Vec3(0.0f, 0.02f, 0.0f), 38.0f);
     Table(scene, content, "Wash");
 
@@ -228,9 +228,9 @@ WashArea BuildWashArea(engine::Scene& scene, const Bench& bench) {
     // the pivot raises the spray. The rig's origin is half a metre below the spot's
     // level, so the washing stage's start height of 0.5 aims at the middle of the find.
     engine::Node& rig =
-        kit::Child(scene, "Wash rig", &content.GetTransform(), spot + Vec3(0.0f, -0.5f, 0.32f));
+        kit::Child(scene, "Wash rig", &content.GetTransform(), spot + Vec3(0.0f, -0.5f, 0.3f));
     engine::Node& pivot = kit::Child(scene, "Wash pivot", &rig.GetTransform(), {0.0f, 0.5f, 0.0f});
-    const Vec3 offset{0.0f, 0.3f, -0.8f};
+    const Vec3 offset{0.0f, 0.28f, -0.7f};
     engine::Node& nozzle = kit::Child(scene, "Nozzle", &pivot.GetTransform(), offset);
     nozzle.GetTransform().SetLocalRotation(engine::LookRotation(-offset));
     nozzle.SetActive(false);
