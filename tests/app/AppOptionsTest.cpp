@@ -60,17 +60,34 @@ TEST(AppOptions, ReadsEveryOption) {
     const CommandLineResult firstFrame = Parse({"--screenshot", "out.png"});
     ASSERT_TRUE(firstFrame.options);
     EXPECT_EQ(firstFrame.options->screenshotFrame, 1);
+    EXPECT_FALSE(firstFrame.options->startStage);
+    EXPECT_FALSE(firstFrame.options->startFind);
+    EXPECT_TRUE(firstFrame.options->assetsDirectory.empty());
+    EXPECT_FALSE(firstFrame.options->testScene);
+
+    const CommandLineResult stage =
+        Parse({"--start-stage", "5", "--start-find", "7", "--assets", "/opt/sea finds"});
+    ASSERT_TRUE(stage.options) << stage.errors;
+    EXPECT_EQ(stage.options->startStage, 5);
+    EXPECT_EQ(stage.options->startFind, 7);
+    EXPECT_EQ(stage.options->assetsDirectory, "/opt/sea finds");
+
+    const CommandLineResult test = Parse({"--test-scene"});
+    ASSERT_TRUE(test.options) << test.errors;
+    EXPECT_TRUE(test.options->testScene);
 }
 
 TEST(AppOptions, HelpAndVersionPrintAndExitZero) {
     const CommandLineResult help = Parse({"--help"});
     EXPECT_FALSE(help.options);
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* flag :
-         {"--headless", "--frames", "--seed", "--data-dir", "--screenshot", "--screenshot-frame",
-          "--width", "--height", "--fullscreen", "--version", "--help"}) {
+    for (const char* flag : {"--headless", "--frames", "--seed", "--data-dir", "--screenshot",
+                             "--screenshot-frame", "--width", "--height", "--fullscreen",
+                             "--start-stage", "--start-find", "--assets", "--version", "--help"}) {
         EXPECT_THAT(help.output, HasSubstr(flag));
     }
+    // The renderer's own scene is for its checks, not a player's choice.
+    EXPECT_THAT(help.output, Not(HasSubstr("--test-scene")));
     EXPECT_TRUE(help.errors.empty());
 
     const CommandLineResult version = Parse({"--version"});
@@ -120,6 +137,12 @@ TEST(AppOptions, BadValuesExitTwoWithOneClearLine) {
         {{"--data-dir", ""}, "--data-dir needs a directory"},
         {{"--screenshot", ""}, "--screenshot needs a file name"},
         {{"--frames", "3", "--frames", "4"}, "--frames"},
+        {{"--start-stage", "6"}, "--start-stage must be from 0 to 5, got '6'"},
+        {{"--start-stage", "-1"}, "--start-stage must be from 0 to 5, got '-1'"},
+        {{"--start-stage", "two"}, "--start-stage needs a whole number, got 'two'"},
+        {{"--start-stage", "1", "--start-find", "-2"}, "--start-find must be from 0"},
+        {{"--start-find", "2"}, "--start-find requires --start-stage"},
+        {{"--assets", ""}, "--assets needs a directory"},
     };
     for (const Case& c : cases) {
         const CommandLineResult result = Parse(c.arguments);

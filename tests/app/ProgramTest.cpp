@@ -96,6 +96,42 @@ TEST(Program, BadCommandLinesExitTwo) {
     EXPECT_THAT(size.err, HasSubstr("--width"));
 }
 
+TEST(Program, AStartTheCatalogueCannotOpenExitsTwo) {
+    const fs::path dir = Scratch("start");
+    const Outcome find = RunGame(dir, {"--headless", "--frames", "2", "--start-stage", "1",
+                                       "--start-find", "999", "--data-dir", "data"});
+    EXPECT_EQ(find.exitCode, 2);
+    EXPECT_THAT(find.err, HasSubstr("--start-find must be from 0 to"));
+    EXPECT_EQ(Lines(find.err), 1) << find.err;
+    // The pocket watch (find 5) is neither chiselled nor scraped.
+    const Outcome skipped = RunGame(dir, {"--headless", "--frames", "2", "--start-stage", "2",
+                                          "--start-find", "5", "--data-dir", "data"});
+    EXPECT_EQ(skipped.exitCode, 2);
+    EXPECT_THAT(skipped.err, HasSubstr("skips Chiseling"));
+    EXPECT_FALSE(fs::exists(dir / "data")) << "nothing was set up for a game that never started";
+
+    const Outcome opened = RunGame(dir, {"--headless", "--frames", "120", "--start-stage", "5",
+                                         "--data-dir", "data", "--seed", "2"});
+    EXPECT_EQ(opened.exitCode, 0) << opened.err;
+}
+
+TEST(Program, ABrokenCatalogueStopsTheGameWithTheLoadersMessage) {
+    const fs::path dir = Scratch("catalogue");
+    fs::create_directories(dir / "assets");
+    std::ofstream(dir / "assets" / "finds.json") << "{\"version\": 1, \"finds\": [}";
+    const Outcome broken =
+        RunGame(dir, {"--headless", "--frames", "2", "--assets", "assets", "--data-dir", "data"});
+    EXPECT_EQ(broken.exitCode, 1);
+    EXPECT_THAT(broken.err, HasSubstr("finds.json"));
+    EXPECT_THAT(broken.err, HasSubstr("line 1"));
+    EXPECT_FALSE(fs::exists(dir / "data"));
+
+    const Outcome missing =
+        RunGame(dir, {"--headless", "--frames", "2", "--assets", "nowhere", "--data-dir", "data"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_THAT(missing.err, HasSubstr("nowhere"));
+}
+
 TEST(Program, VersionAndHelpExitZero) {
     const fs::path dir = Scratch("version");
     const Outcome version = RunGame(dir, {"--version"});
