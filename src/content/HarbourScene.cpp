@@ -60,15 +60,15 @@ namespace L = content::layout;
 // --- Tuning ----------------------------------------------------------------------------------
 // The throw. A swipe's length in reference units (the screen is 1536 wide) times
 // kThrowMultiplier is the throw value; with the magnet's kilogram and kThrowPower newtons
-// per throw unit, the shortest throw (800, a tap) lands about 7 m out and the longest
-// (kThrowLimit.y) about 19 m: the finds lie between, reached by swipes of about a fifth
-// to two fifths of a portrait screen's height. Equal factors on both axes make the
-// swipe's direction the throw's.
+// per throw unit, the shortest throw (800, a tap) lands about 7.3 m out, past the pier's
+// end: the finds lie from there to 16 m out, reached by swipes of about a fifth to two
+// fifths of a portrait screen's height (530 to 980 reference units), with room to spare
+// up to kThrowLimit. Equal factors on both axes make the swipe's direction the throw's.
 constexpr Vec2 kThrowMultiplier{1.5f, 1.5f};
 constexpr Vec2 kThrowLimit{950.0f, 1750.0f};
 constexpr float kThrowPower = 0.26f;  // newtons per throw unit, each axis
 constexpr float kMagnetMass = 1.0f;   // kilograms
-// The pull: brisk tapping (four taps a second) brings the line in in about 2.5 s; the reel
+// The pull: brisk tapping (four taps a second) brings the line in in under 3 s; the reel
 // then takes a second.
 constexpr float kPullSpeed = 0.28f;
 constexpr float kPullReduction = 1.1f;

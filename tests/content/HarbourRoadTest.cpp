@@ -92,24 +92,27 @@ std::optional<float> Bathe(Harbour& harbour) {
     return static_cast<float>(harbour.engine.GetTime().time - start);
 }
 
-// Presses the bubble's three buttons as each comes.
-std::optional<float> Sell(Harbour& harbour) {
-    auto& trading = harbour.StageAs<game::Trading>(kTrading);
-    const game::SpeechBubble& bubble = *trading.speechBubble;
+// Presses the bubble's three buttons as each comes; `price` gets what the sale pays. After
+// the last find of the harbour there is no third button: the harbour loads afresh (and
+// the stage and its bubble are gone with the old scene).
+std::optional<float> Sell(Harbour& harbour, int& price) {
+    const int loads = harbour.engine.SceneLoadCount();
+    const auto reloaded = [&] { return harbour.engine.SceneLoadCount() != loads; };
     const double start = harbour.engine.GetTime().time;
     for (int button = 0; button < 3; ++button) {
-        const engine::Node& node = *bubble.buttons[static_cast<std::size_t>(button)];
-        const bool shown = StepUntil(
-                               harbour,
-                               [&] {
-                                   return trading.AwaitedButton() == button &&
-                                          node.ActiveInHierarchy() &&
-                                          node.GetTransform().LocalScale().x == 1.0f;
-                               },
-                               10.0f)
-                               .has_value();
-        if (!shown) return std::nullopt;
-        const Vec2 centre = node.GetComponent<engine::RectTransform>()->ScreenRect().Center();
+        const engine::Ref<game::Trading> trading = harbour.StageAs<game::Trading>(kTrading);
+        const engine::Ref<engine::Node> node =
+            *trading->speechBubble->buttons[static_cast<std::size_t>(button)];
+        const auto shown = [&] {
+            return trading && trading->AwaitedButton() == button && node->ActiveInHierarchy() &&
+                   node->GetTransform().LocalScale().x == 1.0f;
+        };
+        if (!StepUntil(
+                harbour, [&] { return reloaded() || shown(); }, 10.0f))
+            return std::nullopt;
+        if (reloaded()) break;
+        if (button == 1) price = trading->Price();
+        const Vec2 centre = node->GetComponent<engine::RectTransform>()->ScreenRect().Center();
         Finger(harbour).Tap(centre, 0.1f);
     }
     if (!StepUntil(
@@ -119,32 +122,40 @@ std::optional<float> Sell(Harbour& harbour) {
 }
 
 struct Road {
+    bool sold = false;
+    int price = 0;  // what the sale paid
     float pullSeconds = 0.0f;
     std::array<float, 6> stageSeconds{};  // by controller index; 0 for a stage skipped
 };
 
-// Throws for find `index`, pulls it in by brisk tapping (four taps a second) and plays
-// every stage of its road with a steady finger until it is sold.
-Road PlayRoad(int index) {
-    Road road;
-    Harbour layout;
-    const engine::Vec3 lies = layout.Find(index)->GetTransform().Position();
-    const std::optional<Swipe> aim = AimAt({lies.x, lies.z});
-    EXPECT_TRUE(aim.has_value());
-    if (!aim) return road;
+// The swipe that catches find `index`, found once for the whole test program.
+const Swipe& SwipeFor(int index) {
+    static std::vector<std::optional<Swipe>> swipes(ShippedCatalogue().finds.size());
+    std::optional<Swipe>& swipe = swipes.at(static_cast<std::size_t>(index));
+    if (!swipe) {
+        Harbour layout;
+        const engine::Vec3 lies = layout.Find(index)->GetTransform().Position();
+        swipe = AimAt({lies.x, lies.z});
+        EXPECT_TRUE(swipe.has_value()) << "no swipe reaches find " << index;
+        if (!swipe) swipe = Swipe{};
+    }
+    return *swipe;
+}
 
-    Harbour harbour;
-    harbour.Step();
+// In a harbour waiting for a throw: throws for find `index`, pulls it in by brisk tapping
+// (four taps a second) and plays every stage of its road with a steady finger until it is
+// sold and the throwing stage waits again.
+Road PlayRoad(Harbour& harbour, int index) {
+    Road road;
     const float w = static_cast<float>(harbour.Width());
     const float h = static_cast<float>(harbour.Height());
     auto& throwing = harbour.StageAs<game::Throwing>(kThrowing);
-    EXPECT_TRUE(ThrowAndLand(harbour, *aim).has_value());
+    EXPECT_TRUE(ThrowAndLand(harbour, SwipeFor(index)).has_value());
     EXPECT_TRUE(StepUntil(
         harbour, [&] { return throwing.CurrentPhase() == game::Throwing::Phase::Pulling; }, 2.0f));
     const game::CollectableObject* find = harbour.Find(index);
     EXPECT_EQ(throwing.magnet->currentObject.Get(), find);
     if (find == nullptr || throwing.magnet->currentObject.Get() != find) return road;
-    const int value = find->value;
 
     Finger finger(harbour);
     const double pullStart = harbour.engine.GetTime().time;
@@ -155,16 +166,14 @@ Road PlayRoad(int index) {
     road.pullSeconds = static_cast<float>(harbour.engine.GetTime().time - pullStart);
 
     for (;;) {
-        const bool next =
-            StepUntil(
-                harbour,
-                [&] { return !Only(harbour, kThrowing) || harbour.Find(index) == nullptr; }, 10.0f)
-                .has_value();
+        const bool next = StepUntil(
+                              harbour, [&] { return !Only(harbour, kThrowing); }, 10.0f)
+                              .has_value();
         EXPECT_TRUE(next);
-        if (!next || harbour.Find(index) == nullptr) break;
+        if (!next) return road;
         const std::vector<int> running = harbour.RunningStages();
         EXPECT_EQ(running.size(), 1u);
-        if (running.size() != 1) break;
+        if (running.size() != 1) return road;
         const int stage = running[0];
         harbour.StepSeconds(0.5f);  // the flash fades out; then the stage listens
         std::optional<float> seconds;
@@ -185,7 +194,7 @@ Road PlayRoad(int index) {
                     Sweep(harbour, stage, {w * 0.85f, h * 0.3f}, {-w * 0.66f, h * 0.42f}, 7, 1.5f);
                 break;
             case kTrading:
-                seconds = Sell(harbour);
+                seconds = Sell(harbour, road.price);
                 break;
             default:
                 ADD_FAILURE() << "stage " << stage << " came up again";
@@ -196,11 +205,7 @@ Road PlayRoad(int index) {
         road.stageSeconds[static_cast<std::size_t>(stage)] = *seconds;
         if (stage == kTrading) break;
     }
-    EXPECT_EQ(harbour.Find(index), nullptr) << "the sold find is gone";
-    // The first find of a load is the one the customer wants: it sells for twice its value.
-    EXPECT_EQ(harbour.GetManager().money, 2 * value);
-    EXPECT_EQ(harbour.Settings().GetInt("Level"), 1);
-    EXPECT_EQ(harbour.Errors(), std::vector<std::string>{});
+    road.sold = true;
     return road;
 }
 
@@ -208,7 +213,10 @@ TEST(HarbourRoad, EveryFindGoesFromTheSeaToTheCustomerByPointerAlone) {
     const std::vector<FindDefinition>& finds = ShippedCatalogue().finds;
     for (std::size_t i = 0; i < finds.size(); ++i) {
         SCOPED_TRACE(finds[i].name);
-        const Road road = PlayRoad(static_cast<int>(i));
+        Harbour harbour;
+        harbour.Step();
+        const Road road = PlayRoad(harbour, static_cast<int>(i));
+        ASSERT_TRUE(road.sold);
         // Every stage a find goes through was played; none it skips came up.
         for (std::size_t k = 1; k + 1 < kStages.size(); ++k) {
             const int stage = kStages[k].index;
@@ -216,12 +224,46 @@ TEST(HarbourRoad, EveryFindGoesFromTheSeaToTheCustomerByPointerAlone) {
                       finds[i].stages[k].enabled)
                 << kStages[k].name;
         }
+        EXPECT_EQ(harbour.Find(static_cast<int>(i)), nullptr) << "the sold find is gone";
+        // The first find of a load is the one the customer wants: twice its value.
+        EXPECT_EQ(road.price, 2 * finds[i].value);
+        EXPECT_EQ(harbour.GetManager().money, 2 * finds[i].value);
+        EXPECT_EQ(harbour.Settings().GetInt("Level"), 1);
+        EXPECT_EQ(harbour.Errors(), std::vector<std::string>{});
         std::printf(
             "%-14s pull %4.1f  chisel %4.1f  wash %4.1f  bath %4.1f  scrape %4.1f  sell %4.1f\n",
             finds[i].name.c_str(), road.pullSeconds, road.stageSeconds[kChiseling],
             road.stageSeconds[kCleaning], road.stageSeconds[kElectrolyzing],
             road.stageSeconds[kScraping], road.stageSeconds[kTrading]);
     }
+}
+
+// Find after find until the harbour is empty: then it fills up again, and the money and
+// the counters carry over.
+TEST(HarbourRoad, SellingEveryFindLoadsTheHarbourAfresh) {
+    const std::vector<FindDefinition>& finds = ShippedCatalogue().finds;
+    Harbour harbour;
+    harbour.Step();
+    const int loads = harbour.engine.SceneLoadCount();
+    int earned = 0;
+    for (std::size_t i = 0; i < finds.size(); ++i) {
+        SCOPED_TRACE(finds[i].name);
+        ASSERT_EQ(harbour.engine.SceneLoadCount(), loads) << "loaded again too early";
+        const Road road = PlayRoad(harbour, static_cast<int>(i));
+        ASSERT_TRUE(road.sold);
+        EXPECT_TRUE(road.price == finds[i].value || road.price == 2 * finds[i].value);
+        earned += road.price;
+    }
+    EXPECT_EQ(harbour.engine.SceneLoadCount(), loads + 1);
+    harbour.Step();
+    for (std::size_t i = 0; i < finds.size(); ++i) {
+        EXPECT_NE(harbour.Find(static_cast<int>(i)), nullptr) << finds[i].name << " is back";
+    }
+    EXPECT_EQ(harbour.RunningStages(), std::vector<int>{kThrowing});
+    EXPECT_EQ(harbour.GetManager().money, earned);
+    EXPECT_EQ(harbour.Settings().GetInt("Money"), earned);
+    EXPECT_EQ(harbour.Settings().GetInt("Level"), static_cast<int>(finds.size()));
+    EXPECT_EQ(harbour.Errors(), std::vector<std::string>{});
 }
 
 }  // namespace

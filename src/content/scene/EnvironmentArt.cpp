@@ -36,7 +36,7 @@ void BuildSky(engine::Scene& scene) {
         .SetAmbientColor({0.42f, 0.47f, 0.56f, 1.0f});
 }
 
-engine::Node* BuildSea(engine::Scene& scene, Environment& out) {
+void BuildSea(engine::Scene& scene, Environment& out) {
     engine::Node& sea =
         kit::Child(scene, "Sea", nullptr, {0.0f, L::kSeaLevel - L::kSeaDepth * 0.5f, 30.0f});
     sea.SetTag("Sea");
@@ -62,7 +62,6 @@ engine::Node* BuildSea(engine::Scene& scene, Environment& out) {
 
     kit::MeshNode(scene, "Sea floor", nullptr, MeshBuilder::Plane({260.0f, 200.0f}),
                   kit::Colour("Sea floor", kit::Hex("#1d4a5c")), {0.0f, -3.2f, 90.0f});
-    return &sea;
 }
 
 void BuildClouds(engine::Scene& scene, Environment& out) {

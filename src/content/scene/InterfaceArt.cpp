@@ -21,11 +21,8 @@ using engine::Color;
 using engine::Vec2;
 
 constexpr Color kPanel{0.08f, 0.16f, 0.24f, 0.72f};
-constexpr float kCorner = 36.0f;  // canvas units of a panel's rounded corner
+constexpr float kCorner = 36.0f;  // canvas units (and texels) of a panel's rounded corner
 constexpr Color kInk{0.13f, 0.12f, 0.16f, 1.0f};
-
-struct Icons;
-engine::Image& Panel(engine::Node& node, Color color, const Icons& icons);
 
 struct Icons {
     engine::TexturePtr rounded = kit::RoundedTexture(128, 0.25f);
