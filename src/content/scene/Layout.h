@@ -24,8 +24,8 @@ inline constexpr engine::Vec3 kCharacterPosition{0.0f, kDeckHeight, -0.3f};
 // (it then sees the character's face and the catch at the rod).
 inline constexpr engine::Vec3 kSeaCameraPosition{1.7f, 6.2f, -5.6f};
 inline constexpr engine::Vec3 kSeaCameraTarget{0.0f, 0.0f, 11.0f};
-inline constexpr engine::Vec3 kCloseUpPosition{2.3f, 3.1f, 2.9f};
-inline constexpr engine::Vec3 kCloseUpTarget{0.25f, 2.45f, 0.8f};
+inline constexpr engine::Vec3 kCloseUpPosition{2.1f, 3.55f, 3.5f};
+inline constexpr engine::Vec3 kCloseUpTarget{0.15f, 3.0f, 0.7f};
 inline constexpr float kSeaCameraFieldOfView = 60.0f;  // degrees, vertical
 
 // Where the finds lie, (x, z) on the sea: spread over the reach of a throw, at least
