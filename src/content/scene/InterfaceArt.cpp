@@ -79,7 +79,7 @@ Interface BuildInterface(engine::Scene& scene, float perfectFrom, float perfectT
     auto& canvas = canvasNode.AddComponent<engine::Canvas>();
     canvas.SetScaleMode(engine::Canvas::ScaleMode::ScaleWithScreenSize);
     canvas.SetReferenceResolution({1080.0f, 1920.0f});
-    canvas.SetMatchWidthOrHeight(0.0f);
+    canvas.SetMatchWidthOrHeight(0.5f);
     out.canvas = &canvasNode;
     engine::Transform& root = canvasNode.GetTransform();
 
