@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "GlWindow.h"
 #include "content/AssetDirectory.h"
 #include "content/FindBlueprint.h"
 #include "content/FindsCatalogue.h"
@@ -29,41 +30,6 @@ namespace {
 constexpr int kWidth = 720;
 constexpr int kHeight = 1280;
 constexpr const char* kStageNames[] = {"throw", "scrape", "chisel", "wash", "sell", "bath"};
-
-class Window {
-public:
-    explicit Window(int samples) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            error_ = SDL_GetError();
-            return;
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
-        window_ = SDL_CreateWindow("bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                   kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window_ != nullptr) context_ = SDL_GL_CreateContext(window_);
-        if (context_ == nullptr) error_ = SDL_GetError();
-    }
-    Window(const Window&) = delete;
-    Window& operator=(const Window&) = delete;
-    ~Window() {
-        if (context_ != nullptr) SDL_GL_DeleteContext(context_);
-        if (window_ != nullptr) SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-    bool Ready() const { return context_ != nullptr; }
-    const std::string& Error() const { return error_; }
-
-private:
-    SDL_Window* window_ = nullptr;
-    SDL_GLContext context_ = nullptr;
-    std::string error_;
-};
 
 // The shipped catalogue and its finds, built once for every run.
 struct Shipped {
@@ -87,7 +53,7 @@ const Shipped& ShippedFinds() {
 void HarbourFrame(benchmark::State& state) {
     const int stage = static_cast<int>(state.range(0));
     const int samples = static_cast<int>(state.range(1));
-    Window window(samples);
+    bench::GlWindow window(kWidth, kHeight, samples);
     if (!window.Ready()) {
         state.SkipWithError(("no OpenGL 3.3 context: " + window.Error()).c_str());
         return;

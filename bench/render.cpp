@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "GlWindow.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Light.h"
 #include "engine/graphics/Material.h"
@@ -33,42 +34,6 @@ using namespace engine;
 constexpr int kWidth = 720;
 constexpr int kHeight = 1280;
 constexpr int kMeshes = 2000;
-
-// A hidden window with a current OpenGL 3.3 core context.
-class Window {
-public:
-    explicit Window(int samples) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            error_ = SDL_GetError();
-            return;
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
-        window_ = SDL_CreateWindow("bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                   kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window_ != nullptr) context_ = SDL_GL_CreateContext(window_);
-        if (context_ == nullptr) error_ = SDL_GetError();
-    }
-    Window(const Window&) = delete;
-    Window& operator=(const Window&) = delete;
-    ~Window() {
-        if (context_ != nullptr) SDL_GL_DeleteContext(context_);
-        if (window_ != nullptr) SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-    bool Ready() const { return context_ != nullptr; }
-    const std::string& Error() const { return error_; }
-
-private:
-    SDL_Window* window_ = nullptr;
-    SDL_GLContext context_ = nullptr;
-    std::string error_;
-};
 
 // 2,000 meshes in a block of 10 x 20 x 10 filling the portrait view.
 void BuildScene(Scene& scene) {
@@ -108,7 +73,7 @@ void BuildScene(Scene& scene) {
 
 void RenderLitMeshes(benchmark::State& state) {
     const int samples = static_cast<int>(state.range(0));
-    Window window(samples);
+    bench::GlWindow window(kWidth, kHeight, samples);
     if (!window.Ready()) {
         state.SkipWithError(("no OpenGL 3.3 context: " + window.Error()).c_str());
         return;
