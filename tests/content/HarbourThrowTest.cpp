@@ -37,3 +37,49 @@ TEST(HarbourThrow, EveryFindCanBeCaughtBySwiping) {
 
 }  // namespace
 }  // namespace content::test
+
+namespace content::test {
+namespace {
+
+// A throw far off to the side, where no find lies, brings nothing up: the fisher is
+// disappointed, nothing is counted, and the next throw can still catch a find.
+TEST(HarbourThrow, AThrowThatCatchesNothingStartsOver) {
+    Harbour harbour;
+    harbour.Step();
+    auto& throwing = harbour.StageAs<game::Throwing>(0);
+    const engine::Vec2 limit = throwing.positionLimiter / throwing.forceMultiplier;
+    ASSERT_TRUE(ThrowAndLand(harbour, Swipe{{limit.x, 0.0f}}).has_value());
+    ASSERT_TRUE(StepUntil(
+        harbour, [&] { return throwing.CurrentPhase() == game::Throwing::Phase::Pulling; }, 2.0f));
+    Finger finger(harbour);
+    while (throwing.CurrentPhase() == game::Throwing::Phase::Pulling) {
+        finger.Tap({harbour.Width() * 0.5f, harbour.Height() * 0.3f}, 0.2f);
+    }
+    EXPECT_FALSE(throwing.magnet->currentObject);
+    ASSERT_TRUE(StepUntil(
+        harbour, [&] { return throwing.CurrentPhase() == game::Throwing::Phase::Reacting; }, 3.0f));
+    EXPECT_TRUE(throwing.faceObjects[1]->ActiveSelf()) << "the disappointed face";
+    ASSERT_TRUE(StepUntil(
+        harbour, [&] { return throwing.CurrentPhase() == game::Throwing::Phase::Aiming; }, 3.0f));
+
+    EXPECT_EQ(harbour.RunningStages(), std::vector<int>{0});
+    EXPECT_EQ(harbour.Settings().GetInt("Stage"), 0);
+    EXPECT_EQ(harbour.Settings().GetInt("Level"), 0);
+    for (int i = 0; i < static_cast<int>(ShippedCatalogue().finds.size()); ++i) {
+        EXPECT_NE(harbour.Find(i), nullptr);
+    }
+    const engine::Vec3 rest = throwing.magnetParent->Position();
+    EXPECT_LT(glm::distance(throwing.magnet->GetTransform().Position(), rest), 1e-3f)
+        << "the magnet hangs at the rod again";
+
+    harbour.StepSeconds(0.5f);
+    const engine::Vec3 lies = harbour.Find(2)->GetTransform().Position();
+    const std::optional<Swipe> aim = AimAt({lies.x, lies.z});
+    ASSERT_TRUE(aim.has_value());
+    ThrowAndLand(harbour, *aim);
+    harbour.StepSeconds(0.3f);
+    EXPECT_EQ(throwing.magnet->currentObject.Get(), harbour.Find(2));
+}
+
+}  // namespace
+}  // namespace content::test
