@@ -80,7 +80,10 @@ int App::Run() {
     engine_ = CreateEngine(options_);
     engine_->SetHaptics(std::make_unique<ControllerHaptics>(*controllers_));
     if (window_->Samples() == 0) engine_->Log().Info("no multisampling on this display");
-    StartScenes(*engine_, scenes_);
+    if (!StartScenes(*engine_, scenes_)) {
+        Fail("the harbour cannot be played (the faults are above)");
+        return 1;
+    }
 
     const bool screenshot = options_.TakesScreenshot();
     double frameStart = NowSeconds();

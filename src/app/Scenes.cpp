@@ -8,6 +8,7 @@
 #include "content/FindsCatalogue.h"
 #include "content/HarbourScene.h"
 #include "engine/runtime/Engine.h"
+#include "game/flow/SceneCheck.h"
 #include "render/TestScene.h"
 
 namespace app {
@@ -58,13 +59,14 @@ SceneChoiceResult ChooseScenes(const AppOptions& options,
     return result;
 }
 
-void StartScenes(engine::Engine& engine, const SceneChoice& choice) {
+bool StartScenes(engine::Engine& engine, const SceneChoice& choice) {
     if (!choice.harbour) {
         engine.RegisterScene(0, [](engine::Scene& scene) { render::BuildTestScene(scene); });
         engine.LoadScene(0);
-        return;
+        return true;
     }
     content::StartHarbour(engine, choice.harbour);
+    return game::CheckScene(engine).empty();
 }
 
 }  // namespace app

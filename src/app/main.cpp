@@ -24,7 +24,10 @@ int main(int argc, char** argv) {
 
     if (options.headless) {
         const auto engine = app::CreateEngine(options);
-        app::StartScenes(*engine, *scenes.choice);
+        if (!app::StartScenes(*engine, *scenes.choice)) {
+            std::fputs("seafinds: the harbour cannot be played (the faults are above)\n", stderr);
+            return 1;
+        }
         return app::RunHeadless(*engine, options.frames, options.width, options.height);
     }
     app::App game(options, *scenes.choice);
