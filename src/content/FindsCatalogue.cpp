@@ -444,15 +444,6 @@ FindDefinition ReadFind(const json& value) {
     reader.Finish();
     CheckPieces(find, Stage::Chiseling, find.mud.pieces, "mud.pieces");
     CheckPieces(find, Stage::Scraping, find.crust.pieces, "crust.pieces");
-    // The scraping stage works the find where the stage before left it, and the harbour's
-    // spatula reaches the workshop's bench, not the rod the throw leaves a catch at.
-    if (find.Enabled(Stage::Scraping) && !find.Enabled(Stage::Chiseling) &&
-        !find.Enabled(Stage::Cleaning) && !find.Enabled(Stage::Electrolyzing)) {
-        Fail("stages",
-             "a find that is scraped must go through Chiseling, Cleaning or "
-             "Electrolyzing first (scraping works the find where the stage before "
-             "leaves it, at the workshop's bench)");
-    }
     return find;
 }
 

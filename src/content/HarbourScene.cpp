@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "content/scene/Areas.h"
+#include "content/scene/CatchCarrier.h"
 #include "content/scene/FindMarker.h"
 #include "content/scene/FindNodes.h"
 #include "content/scene/Layout.h"
@@ -152,8 +153,6 @@ void WireThrowing(game::Throwing& throwing, const areas::PierCharacter& characte
     throwing.throwPanel = *ui.throwPanel;
     throwing.pullButtons = Refs(ui.pullButtons);
     throwing.thumbs = Refs(ui.thumbs);
-    // Where a catch is handed on: hanging from the magnet back at the rod.
-    throwing.objectParent = *art.hanger;
     character.root->AddComponent<game::Character>();
 }
 
@@ -373,6 +372,12 @@ void BuildHarbourScene(engine::Scene& scene, const std::vector<FindBlueprint>& f
     stages.trading = &scene.CreateNode("Trading").AddComponent<game::Trading>();
     stages.electrolyzing = &scene.CreateNode("Electrolyzing").AddComponent<game::Electrolyzing>();
     WireThrowing(*stages.throwing, character, magnetArt, environment, ui);
+    // A catch goes to the workshop's bench, carried there if its next stage does not
+    // take it (the scraping stage works a find where it lies).
+    stages.throwing->objectParent = *bench.spot;
+    auto& carrier = scene.CreateNode("Catch carrier").AddComponent<CatchCarrier>();
+    carrier.throwing = *stages.throwing;
+    carrier.bench = *bench.spot;
     WireLine(scene, character, magnetArt);
     WireChiseling(*stages.chiseling, chiselArea, bench);
     WireCleaning(*stages.cleaning, washArea, bench);

@@ -244,14 +244,6 @@ const BrokenCatalogue kBrokenCatalogues[] = {
     {"crust left on a find that skips scraping",
      [](json& f) { Find(f)["stages"][4]["enabled"] = false; },
      "find 0 (\"Test find\"): crust.pieces: must be 0, since the find skips Scraping, found 5"},
-    {"scraped straight from the sea",
-     [](json& f) {
-         Find(f)["mud"]["pieces"] = 0;
-         for (const int stage : {1, 2, 3}) Find(f)["stages"][stage]["enabled"] = false;
-     },
-     "find 0 (\"Test find\"): stages: a find that is scraped must go through Chiseling, "
-     "Cleaning or Electrolyzing first (scraping works the find where the stage before leaves "
-     "it, at the workshop's bench)"},
     {"a fault in the second find",
      [](json& f) {
          json second = Find(f);

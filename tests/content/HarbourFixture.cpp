@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "ContentFixture.h"
 #include "engine/scene/Node.h"
@@ -32,13 +33,23 @@ const std::vector<FindBlueprint>& ShippedBlueprints() {
 
 Harbour::Harbour(HarbourStart start, int width, int height, std::uint64_t seed)
     : engine(seed), width_(width), height_(height) {
-    engine.SetScreenSize(width, height);
+    Start(ShippedBlueprints(), start);
+}
+
+Harbour::Harbour(std::vector<FindBlueprint> finds, HarbourStart start)
+    : engine(7), width_(720), height_(1280) {
+    Start(std::move(finds), start);
+}
+
+void Harbour::Start(std::vector<FindBlueprint> finds, HarbourStart start) {
+    engine.SetScreenSize(width_, height_);
     engine.SetSettings(std::make_unique<engine::MemorySettingsStore>());
     engine.SetAnalytics(std::make_unique<engine::RecordingAnalytics>());
     engine.SetHaptics(std::make_unique<engine::RecordingHaptics>(&engine.GetTime()));
     engine.Log().SetSink(std::make_unique<engine::RecordingLogSink>());
+    for (const FindBlueprint& find : finds) names_.push_back(find.name);
     auto content = std::make_shared<HarbourContent>();
-    content->finds = ShippedBlueprints();
+    content->finds = std::move(finds);
     content->start = start;
     StartHarbour(engine, content);
 }
@@ -71,7 +82,7 @@ game::Progress& Harbour::Stage(int index) {
 }
 
 game::CollectableObject* Harbour::Find(int index) {
-    const std::string& name = ShippedCatalogue().finds.at(static_cast<std::size_t>(index)).name;
+    const std::string& name = names_.at(static_cast<std::size_t>(index));
     engine::Node* node = engine.GetScene().FindNode(name);
     if (node == nullptr || node->DestroyRequested()) return nullptr;
     return node->GetComponent<game::CollectableObject>();

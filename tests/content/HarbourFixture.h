@@ -36,6 +36,8 @@ class Harbour {
 public:
     explicit Harbour(HarbourStart start = {}, int width = 720, int height = 1280,
                      std::uint64_t seed = 7);
+    // The same with finds of the test's own (their names name them in Find).
+    Harbour(std::vector<FindBlueprint> finds, HarbourStart start);
     Harbour(const Harbour&) = delete;
     Harbour& operator=(const Harbour&) = delete;
 
@@ -55,7 +57,8 @@ public:
         }
         return *stage;
     }
-    // The find of that catalogue index, or nullptr once it is gone.
+    // The find of that index (in the catalogue, or among the test's finds), or nullptr
+    // once it is gone.
     game::CollectableObject* Find(int index);
 
     // Stage controllers now running: the throwing stage when not idle, any other whose
@@ -78,8 +81,11 @@ public:
     int Height() const { return height_; }
 
 private:
+    void Start(std::vector<FindBlueprint> finds, HarbourStart start);
+
     int width_;
     int height_;
+    std::vector<std::string> names_;
 };
 
 }  // namespace content::test

@@ -14,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/flow/CollectableObject.h"
 #include "game/flow/Manager.h"
+#include "game/flow/SceneCheck.h"
 #include "game/sea/Magnet.h"
 #include "game/sea/Throwing.h"
 #include "game/stages/Electrolyzing.h"
@@ -236,6 +237,27 @@ TEST(HarbourRoad, EveryFindGoesFromTheSeaToTheCustomerByPointerAlone) {
             road.stageSeconds[kCleaning], road.stageSeconds[kElectrolyzing],
             road.stageSeconds[kScraping], road.stageSeconds[kTrading]);
     }
+}
+
+// A find that goes from the sea straight to the spatula: the catch is carried from the
+// rod to the workshop's bench, where the spatula reaches it.
+TEST(HarbourRoad, AFindScrapedStraightFromTheSeaIsScrapedAtTheBench) {
+    constexpr int kKey = 3;  // the iron key: no mud, washed, bathed and scraped
+    std::vector<FindBlueprint> finds = ShippedBlueprints();
+    ASSERT_EQ(finds[kKey].name, "Iron key");
+    for (const Stage skipped : {Stage::Chiseling, Stage::Cleaning, Stage::Electrolyzing}) {
+        finds[kKey].stages[static_cast<std::size_t>(skipped)].enabled = false;
+    }
+    Harbour harbour(finds, {});
+    EXPECT_EQ(game::CheckScene(harbour.engine), std::vector<std::string>{});
+    harbour.Step();
+    const Road road = PlayRoad(harbour, kKey);
+    ASSERT_TRUE(road.sold);
+    EXPECT_GT(road.stageSeconds[kScraping], 0.0f);
+    EXPECT_EQ(road.stageSeconds[kChiseling] + road.stageSeconds[kCleaning] +
+                  road.stageSeconds[kElectrolyzing],
+              0.0f);
+    EXPECT_EQ(harbour.Errors(), std::vector<std::string>{});
 }
 
 // Find after find until the harbour is empty: then it fills up again, and the money and
