@@ -172,10 +172,10 @@ TEST_F(RoutineTest, WaitingForATweenEndsWhenItCompletesOrIsKilled) {
     Transform& t = runner.GetTransform();
     runner.tween = tweens::LocalMove(t, {1, 0, 0}, 0.5f);
     runner.StartRoutine("await", runner.AwaitTween());
-    Frames(29);
+    Frames(30);  // the first update (frame 1) is at progress 0
     EXPECT_TRUE(runner.journal.empty());
     Frames(1);
-    EXPECT_EQ(runner.journal, (Journal{"tween over 30"}));
+    EXPECT_EQ(runner.journal, (Journal{"tween over 31"}));
 
     runner.journal.clear();
     runner.tween = tweens::LocalMove(t, {2, 0, 0}, 5.0f);
@@ -183,7 +183,7 @@ TEST_F(RoutineTest, WaitingForATweenEndsWhenItCompletesOrIsKilled) {
     Frames(3);
     engine.Tweens().Kill(t);
     Frames(1);
-    EXPECT_EQ(runner.journal, (Journal{"tween over 34"}));
+    EXPECT_EQ(runner.journal, (Journal{"tween over 35"}));
 }
 
 TEST_F(RoutineTest, RunAnotherAndWaitUntilItHasEnded) {

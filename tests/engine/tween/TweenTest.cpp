@@ -51,6 +51,8 @@ struct TweenTest : ::testing::Test {
 TEST_F(TweenTest, MovesWithTheDefaultOutQuadAndCompletesOnce) {
     int completions = 0;
     tweens::LocalMove(t, {4, 0, 0}, 0.5f).OnComplete([&] { ++completions; });
+    Frames(1);  // made between frames: the first update is at progress 0
+    EXPECT_EQ(t.LocalPosition().x, 0.0f);
     Frames(15);
     EXPECT_NEAR(t.LocalPosition().x, 4.0f * 0.75f, 1e-4f);
     Frames(14);
@@ -87,7 +89,7 @@ TEST_F(TweenTest, ReadsItsStartValueWhenItStartsRunningAfterItsDelay) {
     Frames(10);
     EXPECT_EQ(t.LocalPosition().x, 0.0f);
     t.SetLocalPosition({6, 0, 0});  // moved during the delay
-    Frames(20 + 15);
+    Frames(1 + 20 + 15);            // the first of the frames so far counted no time
     EXPECT_NEAR(t.LocalPosition().x, 8.0f, 1e-3f);  // halfway from 6, not from 0
 }
 
@@ -119,7 +121,7 @@ TEST_F(TweenTest, IncrementalLoopsGoOnFromWhereTheLastEnded) {
     tweens::LocalRotateBy(t, {0, 360, 0}, 7.0f)
         .SetEase(Ease::Linear)
         .SetLoops(-1, LoopType::Incremental);
-    Frames(60 * 7 + 60 * 7 / 4);  // one turn and a quarter
+    Frames(1 + 60 * 7 + 60 * 7 / 4);  // one turn and a quarter after the first update
     EXPECT_NEAR(t.LocalEulerAngles().y, 90.0f, 0.05f);
     Frames(60 * 7 * 2);
     EXPECT_NEAR(t.LocalEulerAngles().y, 90.0f, 0.05f);
@@ -129,7 +131,7 @@ TEST_F(TweenTest, IncrementalLoopsGoOnFromWhereTheLastEnded) {
     tweens::LocalMove(mover.GetTransform(), {1, 0, 0}, 0.5f)
         .SetEase(Ease::Linear)
         .SetLoops(3, LoopType::Incremental);
-    Frames(75);  // 1.25 s: two loops and a half
+    Frames(1 + 75);  // 1.25 s after the first update: two loops and a half
     EXPECT_NEAR(mover.GetTransform().LocalPosition().x, 2.5f, 1e-3f);
     Frames(30);
     EXPECT_NEAR(mover.GetTransform().LocalPosition().x, 3.0f, 1e-5f);
@@ -144,7 +146,7 @@ TEST_F(TweenTest, BackAndForthLoopsPlayOddLoopsInReverse) {
         .SetEase(Ease::Linear)
         .SetLoops(2, LoopType::Yoyo)
         .OnComplete([&] { ++completions; });
-    Frames(30);
+    Frames(1 + 30);
     EXPECT_NEAR(values.back(), 0.5f, 1e-3f);
     Frames(60);  // 1.5 s: halfway back
     EXPECT_NEAR(values.back(), 0.5f, 1e-3f);
@@ -158,7 +160,7 @@ TEST_F(TweenTest, BackAndForthLoopsPlayOddLoopsInReverse) {
 TEST_F(TweenTest, RotationTakesTheShortestWay) {
     t.SetEulerAngles({0, 350, 0});
     tweens::Rotate(t, {0, 10, 0}, 1.0f).SetEase(Ease::Linear);
-    Frames(30);
+    Frames(1 + 30);
     const float y = t.EulerAngles().y;
     EXPECT_TRUE(y < 0.05f || y > 359.95f) << y;  // through 0, not through 180
     Frames(30);
@@ -179,7 +181,7 @@ TEST_F(TweenTest, ATweenEndsQuietlyWhenItsTargetGoes) {
 TEST_F(TweenTest, LaterTweensOfOnePropertyWriteLast) {
     tweens::LocalMove(t, {10, 0, 0}, 1.0f);
     tweens::LocalMove(t, {-10, 0, 0}, 1.0f);
-    Frames(60);
+    Frames(1 + 60);
     EXPECT_EQ(t.LocalPosition().x, -10.0f);
 }
 
@@ -196,11 +198,11 @@ TEST_F(TweenTest, ACompletionCallbackMayStartTheNextTween) {
     tweens::Scale(t, 1.0f, 0.5f).SetEase(Ease::InOutSine).OnComplete([this] {
         tweens::Scale(t, 0.0f, 0.5f).SetEase(Ease::InOutSine).SetDelay(1.0f);
     });
-    Frames(30);
+    Frames(1 + 30);  // the first completes; the next has its first update a frame later
     EXPECT_EQ(engine.Tweens().ActiveCount(), 1u);
     Frames(60);
     EXPECT_EQ(t.LocalScale().x, 1.0f);  // still in the delay
-    Frames(30);
+    Frames(1 + 30);
     EXPECT_EQ(t.LocalScale().x, 0.0f);
 }
 
