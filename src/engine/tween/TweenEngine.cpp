@@ -198,10 +198,9 @@ float TweenEngine::ProgressAt(const Tween& t, double running, bool& finished) co
     return Evaluate(t.ease, e);
 }
 
-bool TweenEngine::Update(Tween& t, bool& faulted) {
+bool TweenEngine::Update(Tween& t, const Object* site, bool& faulted) {
     const double running = t.elapsed - t.delay;
     if (running + kTimeEpsilon < 0.0) return false;
-    const Object* site = t.target.GetObject();
     bool alive = true;
     if (!t.begun) {
         t.begun = true;
@@ -233,7 +232,8 @@ void TweenEngine::Advance(float deltaTime) {
         const std::uint32_t index = order_[k];
         Tween& t = tweens_[index];
         if (!t.active) continue;
-        if (!t.target) {  // the target went: end quietly
+        const Object* target = t.target.GetObject();
+        if (target == nullptr) {  // the target went: end quietly
             t.active = false;
             --active_;
             continue;
@@ -244,16 +244,16 @@ void TweenEngine::Advance(float deltaTime) {
             t.elapsed += deltaTime;
         }
         bool faulted = false;
-        const bool done = Update(t, faulted);
+        const bool done = Update(t, target, faulted);
         // Update may have killed this tween from a callback; finish only a live one.
         Tween& again = tweens_[index];
         if (!again.active) continue;
         if (faulted) {
             Finish(index, false);
         } else if (done) {
-            const Object* target = again.target.GetObject();
+            const bool targetAlive = again.target.GetObject() != nullptr;
             Finish(index, false);
-            if (target != nullptr && again.onComplete) {
+            if (targetAlive && again.onComplete) {
                 auto onComplete = std::move(again.onComplete);
                 again.onComplete = nullptr;
                 CallGameCode(*engine_, target, "tween completion callback", {}, onComplete);

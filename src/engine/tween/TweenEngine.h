@@ -88,8 +88,9 @@ private:
     Tween* Find(std::uint32_t index, std::uint32_t generation);
     const Tween* Find(std::uint32_t index, std::uint32_t generation) const;
     // Writes the value for `elapsed`; returns true when the last loop has ended or the
-    // target went. `faulted` is set when game code it ran threw (the tween must end).
-    bool Update(Tween& tween, bool& faulted);
+    // target went. `faulted` is set when game code it ran threw (the tween must end);
+    // `target` is the tween's target, alive, for the fault line.
+    bool Update(Tween& tween, const Object* target, bool& faulted);
     float ProgressAt(const Tween& tween, double running, bool& finished) const;
     void Finish(std::uint32_t index, bool complete);
     void Release(std::uint32_t index);
