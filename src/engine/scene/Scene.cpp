@@ -151,34 +151,26 @@ void Scene::RunPendingStarts() {
     starting_.clear();
 }
 
-void Scene::RunFixedUpdate() {
-    const std::size_t count = fixedHooks_.size();
-    for (std::size_t i = 0; i < count && i < fixedHooks_.size(); ++i) {
-        Component* c = fixedHooks_[i];
-        if (c != nullptr && c->started_ && c->live_) {
-            CallHook(*engine_, *c, "OnFixedUpdate", [c] { c->OnFixedUpdate(); });
-        }
+template <class Call>
+void Scene::RunPass(const std::vector<Component*>& list, std::string_view hook, Call call) {
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count && i < list.size(); ++i) {
+        Component* c = list[i];
+        if (c != nullptr && c->started_ && c->live_)
+            CallHook(*engine_, *c, hook, [&] { call(*c); });
     }
+}
+
+void Scene::RunFixedUpdate() {
+    RunPass(fixedHooks_, "OnFixedUpdate", [](Component& c) { c.OnFixedUpdate(); });
 }
 
 void Scene::RunUpdate() {
-    const std::size_t count = updateHooks_.size();
-    for (std::size_t i = 0; i < count && i < updateHooks_.size(); ++i) {
-        Component* c = updateHooks_[i];
-        if (c != nullptr && c->started_ && c->live_) {
-            CallHook(*engine_, *c, "OnUpdate", [c] { c->OnUpdate(); });
-        }
-    }
+    RunPass(updateHooks_, "OnUpdate", [](Component& c) { c.OnUpdate(); });
 }
 
 void Scene::RunLateUpdate() {
-    const std::size_t count = lateHooks_.size();
-    for (std::size_t i = 0; i < count && i < lateHooks_.size(); ++i) {
-        Component* c = lateHooks_[i];
-        if (c != nullptr && c->started_ && c->live_) {
-            CallHook(*engine_, *c, "OnLateUpdate", [c] { c->OnLateUpdate(); });
-        }
-    }
+    RunPass(lateHooks_, "OnLateUpdate", [](Component& c) { c.OnLateUpdate(); });
 }
 
 void Scene::RunDestroyHooks(Node& node) {

@@ -107,6 +107,9 @@ private:
     // them. A build inside a build leaves its faults to the outer one.
     void Build(const std::function<void(Scene&)>& build, std::string_view name);
     void RunPendingStarts();
+    // Calls `call` on every started, live component of `list` present when it begins.
+    template <class Call>
+    void RunPass(const std::vector<Component*>& list, std::string_view hook, Call call);
     void RunFixedUpdate();
     void RunUpdate();
     void RunLateUpdate();
