@@ -241,6 +241,22 @@ TEST_F(TweenTest, KillWithCompletionJumpsToTheEnd) {
     EXPECT_FALSE(h.IsActive());
 }
 
+TEST_F(TweenTest, ACallbackThatKillsItsOwnTweenWhileItCompletesEndsItOnce) {
+    int completions = 0;
+    TweenHandle h;
+    h = tweens::LocalMove(t, {4, 0, 0}, 1.0f).OnUpdate([&] { h.Kill(); }).OnComplete([&] {
+        ++completions;
+    });
+    tweens::Scale(t, 2.0f, 1.0f);
+    h.Kill(true);  // lands on the end value; its update callback kills it on the way
+    EXPECT_EQ(t.LocalPosition().x, 4.0f);
+    EXPECT_FALSE(h.IsActive());
+    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(engine.Tweens().ActiveCount(), 1u);  // the scale only
+    Frames(61);
+    EXPECT_EQ(engine.Tweens().ActiveCount(), 0u);
+}
+
 TEST_F(TweenTest, IncrementalLoopsGoOnFromWhereTheLastEnded) {
     // The trading platform: 360 degrees about local y every 7 s, forever, linear.
     tweens::LocalRotateBy(t, {0, 360, 0}, 7.0f)
