@@ -50,10 +50,11 @@ void Node::RefreshActiveInHierarchy() {
     }
 }
 
-void Node::Attach(std::unique_ptr<Component> component) {
+void Node::Attach(std::unique_ptr<Component> component, std::uint8_t hooks) {
     assert(dynamic_cast<Transform*>(component.get()) == nullptr && "a node has one transform");
     Component& ref = *component;
     ref.node_ = this;
+    ref.hooks_ = hooks;
     components_.push_back(std::move(component));
     scene_->OnComponentAttached(ref);
 }

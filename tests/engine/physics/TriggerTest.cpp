@@ -184,9 +184,10 @@ TEST(Triggers, AKinematicBodyFollowsATweenOfItsNodeAndTheTriggerSeesIt) {
     }
     ASSERT_EQ(lines, (Lines{"bath enter find", "find enter bath"}));
     // The find's bottom (y - 0.25) meets the bath's top (-1.5) at y = -1.25: 0.625 s
-    // into the move; the step that sees it runs within a frame or two of that.
+    // into the move, which starts at its first update in frame 1; the step that sees it
+    // runs within a frame or two of that.
     EXPECT_GT(enteredAt, 0.6f);
-    EXPECT_LT(enteredAt, 0.625f + 2.0f / 60.0f + 0.001f);
+    EXPECT_LT(enteredAt, 1.0f / 60.0f + 0.625f + 2.0f / 60.0f + 0.001f);
     // The tween moved the node; the kinematic body never wrote over it.
     for (int frame = 0; frame < 40; ++frame) engine.Step(1.0f / 60.0f);
     EXPECT_EQ(find.GetTransform().Position(), Vec3(0, -2, 0));

@@ -249,5 +249,92 @@ TEST(Scene, PoseVersionGrowsWithEveryPoseOrParentChange) {
     }
 }
 
+TEST(Scene, ADestroyHookMayDestroyOtherNodesWhichGoWithTheirHooksTheSameFrame) {
+    Journal journal;  // outlives the engine, whose shutdown runs destroy hooks
+    Engine engine;
+    Scene& scene = engine.GetScene();
+    // Each link's destruction asks for the next one's; the last makes a node below itself.
+    class Link : public Component {
+    public:
+        Ref<Node> next;
+        bool spawn = false;
+        void OnDestroy() override {
+            if (next) next->Destroy();
+            if (spawn) {
+                Node& late = GetScene().CreateNode("late", &GetTransform());
+                late.AddComponent<Probe>(*journal, "late");
+            }
+        }
+        Journal* journal = nullptr;
+    };
+    Node& a = scene.CreateNode("a");
+    Node& b = scene.CreateNode("b");
+    Node& c = scene.CreateNode("c");
+    Link& la = a.AddComponent<Link>();
+    Link& lb = b.AddComponent<Link>();
+    Link& lc = c.AddComponent<Link>();
+    la.next = b;
+    lb.next = c;
+    lc.spawn = true;
+    lc.journal = &journal;
+    b.AddComponent<Probe>(journal, "b");
+    c.AddComponent<Probe>(journal, "c");
+    Node& kept = scene.CreateNode("kept");
+    kept.AddComponent<Probe>(journal, "kept");
+    engine.Step(1.0f / 60.0f);
+    journal.clear();
+
+    a.Destroy();
+    engine.Step(1.0f / 60.0f);
+    EXPECT_EQ(journal, (Journal{"b:update", "c:update", "kept:update", "b:late", "c:late",
+                                "kept:late", "b:disable", "b:destroy", "late:create", "late:enable",
+                                "c:disable", "c:destroy", "late:disable", "late:destroy"}));
+    EXPECT_EQ(scene.NodeCount(), 1u);
+    EXPECT_EQ(scene.ComponentCount(), 1u);
+    EXPECT_EQ(scene.FindAll<Probe>().size(), 1u);
+    journal.clear();
+    engine.Step(1.0f / 60.0f);  // the scene holds nothing that went
+    EXPECT_EQ(journal, (Journal{"kept:update", "kept:late"}));
+}
+
+// Only the per-frame hooks a class overrides are listed; a hook declared where it cannot
+// be named counts as overridden.
+class UpdatesOnly : public Component {
+public:
+    void OnUpdate() override {}
+};
+class InheritsUpdate : public UpdatesOnly {};
+class HidesLateUpdate : public Component {
+private:
+    void OnLateUpdate() override {}
+};
+static_assert(HookMaskOf<Component>() == 0);
+static_assert(HookMaskOf<UpdatesOnly>() == kUpdateHook);
+static_assert(HookMaskOf<InheritsUpdate>() == kUpdateHook);
+static_assert(HookMaskOf<HidesLateUpdate>() == kLateUpdateHook);
+static_assert(HookMaskOf<Probe>() == (kFixedUpdateHook | kUpdateHook | kLateUpdateHook));
+
+TEST(Scene, HooksInheritedOrHiddenStillRun) {
+    Journal journal;
+    Engine engine;
+    class Base : public Component {
+    public:
+        Journal* journal = nullptr;
+        void OnUpdate() override { journal->push_back("base update"); }
+    };
+    class Derived : public Base {};
+    class Private : public Component {
+    public:
+        Journal* journal = nullptr;
+
+    private:
+        void OnLateUpdate() override { journal->push_back("private late"); }
+    };
+    engine.GetScene().CreateNode("d").AddComponent<Derived>().journal = &journal;
+    engine.GetScene().CreateNode("p").AddComponent<Private>().journal = &journal;
+    engine.Step(1.0f / 60.0f);
+    EXPECT_EQ(journal, (Journal{"base update", "private late"}));
+}
+
 }  // namespace
 }  // namespace engine

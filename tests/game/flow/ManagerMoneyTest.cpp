@@ -50,7 +50,9 @@ TEST(ManagerMoney, GainIsSavedAtOnceThenPopsCountsUpAndShrinks) {
     EXPECT_EQ(m.game.Settings().GetInt("Money"), 125);  // before any animation
     EXPECT_TRUE(manager.IsRoutineRunning("IncreaseMoneyRoutine"));
 
-    // 0.3 s pop to 1.4 (out back); the label waits.
+    // 0.3 s pop to 1.4 (out back) from its first update in frame 1; the label waits.
+    m.game.Step(1);
+    EXPECT_EQ(m.Scale(), 1.0f);
     m.game.Step(9);
     EXPECT_GT(m.Scale(), 1.0f);
     EXPECT_EQ(m.Label(), "100");
@@ -58,7 +60,10 @@ TEST(ManagerMoney, GainIsSavedAtOnceThenPopsCountsUpAndShrinks) {
     EXPECT_NEAR(m.Scale(), 1.4f, 1e-5f);
     EXPECT_EQ(m.Label(), "100");
 
-    // 0.6 s count-up from 100 to 125 with out quad; it starts in the next frame.
+    // 0.6 s count-up from 100 to 125 with out quad, made as the pop ends: its first
+    // update, in the next frame, shows the start value.
+    m.game.Step(1);
+    EXPECT_EQ(m.Label(), CountLabel(100, 125, 0));
     m.game.Step(1);
     EXPECT_EQ(m.Label(), CountLabel(100, 125, 1));
     EXPECT_EQ(m.Label(), "101");
@@ -68,8 +73,8 @@ TEST(ManagerMoney, GainIsSavedAtOnceThenPopsCountsUpAndShrinks) {
     EXPECT_EQ(m.Label(), "125");
     EXPECT_NEAR(m.Scale(), 1.4f, 1e-5f);
 
-    // 0.3 s shrink back to 1 (in back).
-    m.game.Step(18);
+    // 0.3 s shrink back to 1 (in back), from the next frame.
+    m.game.Step(19);
     EXPECT_NEAR(m.Scale(), 1.0f, 1e-5f);
     EXPECT_FALSE(manager.IsRoutineRunning("IncreaseMoneyRoutine"));
     EXPECT_EQ(m.Label(), "125");
@@ -98,13 +103,15 @@ TEST(ManagerMoney, TwoGainsCloseTogetherRunSideBySide) {
     manager.IncreaseMoney(20);
     EXPECT_EQ(m.game.Settings().GetInt("Money"), 30);
 
-    // The first count-up starts at frame 18 from the total as it is then, minus its own
-    // gain: 20 to 30. The second starts at frame 24 from 10 and, made later, writes last.
-    m.game.Step(13);  // frame 19 of the first gain: its first count-up frame
+    // Each pop runs from its first update, in the frame after the gain. The first count-up
+    // is made at frame 19 from the total as it is then, minus its own gain: 20 to 30,
+    // from frame 20. The second is made at frame 25 from 10, runs from frame 26 and, made
+    // later, writes last.
+    m.game.Step(15);  // frame 21 of the first gain: one frame into its count-up
     EXPECT_EQ(m.Label(), CountLabel(20, 30, 1));
-    m.game.Step(11);  // frame 30: the second has run 6 of its 36 frames
+    m.game.Step(11);  // frame 32: the second has run 6 of its 36 frames
     EXPECT_EQ(m.Label(), CountLabel(10, 30, 6));
-    m.game.Step(24);  // frame 54: the first ends on 30 while the second runs on
+    m.game.Step(24);  // frame 56: the first ends on 30 while the second runs on
     EXPECT_EQ(m.Label(), CountLabel(10, 30, 30));
 
     m.game.Step(60);
@@ -120,7 +127,7 @@ TEST(ManagerMoney, GainOfZeroStillPopsAndSaves) {
     manager.IncreaseMoney(0);
     EXPECT_EQ(m.game.Settings().WriteCount(), writes + 1);
     EXPECT_EQ(m.game.Settings().GetInt("Money"), 40);
-    m.game.Step(18);
+    m.game.Step(1 + 18);
     EXPECT_NEAR(m.Scale(), 1.4f, 1e-5f);
     m.game.Step(60);
     EXPECT_EQ(m.Label(), "40");
@@ -140,7 +147,7 @@ TEST(ManagerMoney, TotalsThatWouldPassTheIntegerRangeStopAtTheLimit) {
         manager.IncreaseMoney(c.gain);
         EXPECT_EQ(manager.money, c.total) << c.saved << " + " << c.gain;
         EXPECT_EQ(m.game.Settings().GetInt("Money"), c.total);
-        m.game.Step(18 + 36);  // through the count-up
+        m.game.Step(1 + 18 + 1 + 36);  // through the pop and the count-up
         // The label and the saved total agree, also beyond what a float holds exactly.
         EXPECT_EQ(m.Label(), std::to_string(c.total));
     }

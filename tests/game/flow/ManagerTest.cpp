@@ -73,6 +73,8 @@ TEST(Manager, WalkSkipsDisabledEntriesAndCountsOneStagePerHandOver) {
     EXPECT_EQ(game.Settings().GetInt("Stage"), 1);
     EXPECT_EQ(TakeAnalytics(game), (Lines{"Stage Completed Stage=1", "Stage Started Stage=2"}));
     EXPECT_FLOAT_EQ(game.Flash().Alpha(), 1.0f);  // the next stage fades it out
+    game.Step();  // the fade's first update, still opaque
+    EXPECT_FLOAT_EQ(game.Flash().Alpha(), 1.0f);
     game.StepSeconds(0.4f);
     EXPECT_FLOAT_EQ(game.Flash().Alpha(), 0.0f);
 
@@ -109,7 +111,8 @@ TEST(Manager, FindWithOnlyDisabledEntriesLeftIsFinishedAtOnce) {
     EXPECT_EQ(game.GetManager().objects[0]->GetNode().Name(), "Anchor");
     EXPECT_EQ(game.engine.SceneLoadCount(), loads);  // a find is left: no reload
 
-    game.StepSeconds(0.4f);  // the restart sequence fades the flash out
+    game.Step();             // the restart sequence's fade starts, still opaque
+    game.StepSeconds(0.4f);  // and fades the flash out
     EXPECT_FLOAT_EQ(game.Flash().Alpha(), 0.0f);
 }
 
@@ -130,6 +133,7 @@ TEST(Manager, FailedThrowReportsFailuresAndChangesNothing) {
     EXPECT_EQ(game.GetManager().objects.size(), 2u);
     EXPECT_EQ(game.Find("Amphora")->stages.size(), amphoraStages);
     EXPECT_FLOAT_EQ(game.Flash().Alpha(), 1.0f);
+    game.Step();  // the fade's first update, still opaque
     game.StepSeconds(0.2f);
     EXPECT_GT(game.Flash().Alpha(), 0.0f);
     EXPECT_LT(game.Flash().Alpha(), 1.0f);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/scene/HookCalls.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -119,9 +120,9 @@ void TriggerEvents::SendTo(const Ref<Node>& nodeRef, const Ref<Collider>& other,
         Component* component = node->Components()[i].get();
         if (!component->Created() || !component->IsActiveAndEnabled()) continue;
         if (enter) {
-            component->OnTriggerEnter(*otherCollider);
+            SendTriggerEnter(*component, *otherCollider);
         } else {
-            component->OnTriggerExit(*otherCollider);
+            SendTriggerExit(*component, *otherCollider);
         }
     }
 }
