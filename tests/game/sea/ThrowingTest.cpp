@@ -522,6 +522,7 @@ TEST(Throwing, ReactionFollowsTheCatchAndTheWantedFind) {
             EXPECT_EQ(MagnetOf(game).GetTransform().Parent(), stage.magnetParent.Get());
             EXPECT_EQ(MagnetOf(game).GetTransform().LocalPosition(), engine::Vec3(0.0f));
             game.StepSeconds(0.4f);
+            game.Step();  // the fade shows its first frame at progress 0
             EXPECT_FLOAT_EQ(game.Flash().Alpha(), 0.0f);
             // The finger held across the restart comes up: no throw.
             game.Up(Pixels(kPress + engine::Vec2(0, 900)));

@@ -291,9 +291,8 @@ TEST(Chiseling, EndSequenceTurnsBackCelebratesAndHandsOverAfterItsWaits) {
         << angles.y;
 
     // 0.75 s later (45 frames) the flash fades in over 0.4 s and NextScene follows the
-    // moment it is opaque: 0.75 + 0.75 + 0.4 s, 114 frames. The fade is made in the
-    // routine phase; an engine that starts counting such a tween at the next frame's
-    // update adds that one frame.
+    // moment it is opaque: 0.75 + 0.75 + 0.4 s, 114 frames, and one more because the
+    // fade shows its first frame at progress 0.
     FixtureStage& next = chisel.game.Stage(3);
     while (chisel.Frame() < completed + 90) chisel.game.Step();
     EXPECT_EQ(chisel.game.Flash().GetColor().a, 0.0f) << "the flash fade began early";
@@ -302,8 +301,7 @@ TEST(Chiseling, EndSequenceTurnsBackCelebratesAndHandsOverAfterItsWaits) {
         chisel.game.Step();
     }
     ASSERT_EQ(next.activations.size(), 1u);
-    EXPECT_GE(next.activations[0].frame - completed, 114u);
-    EXPECT_LE(next.activations[0].frame - completed, 115u);
+    EXPECT_EQ(next.activations[0].frame - completed, 115u);
     EXPECT_EQ(next.activations[0].findName, "Amphora");
     EXPECT_FALSE(stage.sceneParent->ActiveSelf());
     EXPECT_FALSE(stage.Ending());

@@ -548,6 +548,7 @@ TEST(Electrolyzing, TheRatingPopsUpAndShrinksBack) {
     EXPECT_EQ(stage.feedbackText->GetText(), "Perfect");
     EXPECT_EQ(game.Haptics().Count(engine::HapticPulse::Medium), 3);
     game.StepSeconds(0.5f);
+    game.Step();  // the pop shows its first frame at progress 0
     EXPECT_NEAR(label.LocalScale().x, 1.0f, 1e-3f);
     game.StepSeconds(0.9f);  // the shrink waits twice the pop's length
     EXPECT_NEAR(label.LocalScale().x, 1.0f, 1e-3f);

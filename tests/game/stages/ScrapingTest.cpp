@@ -347,8 +347,8 @@ TEST(Scraping, HandsOverAfterTheCelebrationAndTheFade) {
     ASSERT_TRUE(scrape.Stage().Ending());
     const std::uint64_t completed = scrape.Frame();  // the contact came in this frame's physics
     // 0.75 s (45 frames) of celebration behind a clear screen, then the 0.4 s fade and
-    // NextScene the moment the flash is opaque: 69 frames (one more where the engine
-    // starts counting a tween made in the routine phase at the next frame's update).
+    // NextScene the moment the flash is opaque: 69 frames, and one more because the fade
+    // shows its first frame at progress 0.
     while (scrape.Frame() < completed + 45) {
         scrape.game.Step();
         EXPECT_EQ(scrape.game.Flash().GetColor().a, 0.0f);
@@ -356,8 +356,7 @@ TEST(Scraping, HandsOverAfterTheCelebrationAndTheFade) {
     scrape.StepUntilHandedOn();
     ASSERT_EQ(scrape.game.Stage(3).activations.size(), 1u);
     const std::uint64_t frames = scrape.game.Stage(3).activations[0].frame - completed;
-    EXPECT_GE(frames, 69u);
-    EXPECT_LE(frames, 70u);
+    EXPECT_EQ(frames, 70u);
     EXPECT_EQ(scrape.game.Flash().GetColor().a, 1.0f);
     EXPECT_FALSE(scrape.Stage().sceneParent->ActiveSelf());
     EXPECT_FALSE(scrape.Stage().Ending());
