@@ -123,6 +123,9 @@ private:
     Node(Scene& scene, std::string name);
     void Attach(std::unique_ptr<Component> component, std::uint8_t hooks);
     void RefreshActiveInHierarchy();
+    // Sets the active-in-hierarchy flags of this node and its subtree, adding every node
+    // whose flag changed to `changed` in hierarchy order; runs no hook.
+    void MarkActiveInHierarchy(std::vector<Node*>& changed);
 
     Scene* scene_;
     std::string name_;

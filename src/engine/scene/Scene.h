@@ -149,6 +149,7 @@ private:
     std::vector<Component*> pendingCreate_;  // waiting for building to end
     std::vector<Component*> startQueue_;     // became live, not started (may repeat)
     std::vector<Component*> starting_;       // the queue a start pass is running
+    std::vector<Node*> activationChanges_;   // scratch of Node::RefreshActiveInHierarchy
     std::size_t componentCount_ = 0;
     std::uint64_t nextSerial_ = 0;
     std::uint64_t structureVersion_ = 0;
