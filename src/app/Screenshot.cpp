@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <system_error>
 
+#include "engine/services/DataDirectory.h"
+
 namespace app {
 namespace {
 
@@ -30,14 +32,6 @@ std::string ErrnoText(int error) {
 std::filesystem::path FolderOf(const std::filesystem::path& path) {
     const std::filesystem::path folder = path.parent_path();
     return folder.empty() ? std::filesystem::path(".") : folder;
-}
-
-const char* KindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "a directory";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-    if (S_ISSOCK(mode)) return "a socket";
-    return "not a regular file";
 }
 
 void AppendBytes(void* context, void* data, int size) {
@@ -87,9 +81,8 @@ std::string ScreenshotPathProblem(const std::filesystem::path& path) {
         return "cannot write " + Quoted(path) + ": cannot write in the folder " + Quoted(folder) +
                " (" + ErrnoText(error) + ")";
     }
-    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        return "cannot write " + Quoted(path) + ": it is " + KindOf(info.st_mode) +
-               ", not a regular file";
+    if (const std::string kind = engine::FileKind(path); !kind.empty() && kind != "a file") {
+        return "cannot write " + Quoted(path) + ": it is " + kind + ", not a regular file";
     }
     return {};
 }

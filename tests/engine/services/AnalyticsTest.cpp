@@ -179,23 +179,7 @@ TEST(FileAnalytics, NothingIsCreatedBeforeTheFirstEvent) {
 
 TEST(FileAnalytics, AFileThatIsNotRegularIsNeverOpened) {
     ScratchDirectory scratch;
-    ASSERT_EQ(::mkfifo((scratch / "fifo").c_str(), 0644), 0);
-    struct Case {
-        const char* label;
-        std::function<void(const std::filesystem::path&)> make;  // makes analytics.jsonl
-        const char* kind;
-    };
-    const Case cases[] = {
-        {"a FIFO", [](const auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "a FIFO"},
-        {"a link to a FIFO",
-         [&](const auto& p) { std::filesystem::create_symlink(scratch / "fifo", p); }, "a FIFO"},
-        {"a link to a device",
-         [](const auto& p) { std::filesystem::create_symlink("/dev/full", p); }, "a device"},
-        {"a link to nothing",
-         [&](const auto& p) { std::filesystem::create_symlink(scratch / "gone", p); },
-         "a link to nothing"},
-    };
-    for (const Case& c : cases) {
+    for (const auto& c : testsupport::NotRegularFiles(scratch.Path())) {
         SCOPED_TRACE(c.label);
         const auto directory = scratch / c.label;
         std::filesystem::create_directory(directory);

@@ -3,6 +3,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -89,6 +90,35 @@ inline std::vector<std::string> EntryNames(const std::filesystem::path& director
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// A kind of thing that can stand where a data file should be and must never be opened:
+// `make` puts one at the path it is given; `kind` is how the services name it.
+struct NotARegularFile {
+    const char* label;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* kind;
+};
+
+// A FIFO (which would hang a plain open), a link to one, a link to a device that never
+// ends or fills up, a link to nothing, and a directory. `scratch` holds what the links
+// point to.
+inline std::vector<NotARegularFile> NotRegularFiles(const std::filesystem::path& scratch) {
+    namespace fs = std::filesystem;
+    const fs::path fifo = scratch / "the-fifo";
+    if (!fs::exists(fifo)) ::mkfifo(fifo.c_str(), 0644);
+    return {
+        {"a FIFO", [](const fs::path& p) { ::mkfifo(p.c_str(), 0644); }, "a FIFO"},
+        {"a link to a FIFO", [fifo](const fs::path& p) { fs::create_symlink(fifo, p); }, "a FIFO"},
+        {"a link to an endless device",
+         [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "a device"},
+        {"a link to a full device", [](const fs::path& p) { fs::create_symlink("/dev/full", p); },
+         "a device"},
+        {"a link to nothing",
+         [scratch](const fs::path& p) { fs::create_symlink(scratch / "gone", p); },
+         "a link to nothing"},
+        {"a directory", [](const fs::path& p) { fs::create_directory(p); }, "a directory"},
+    };
 }
 
 // Runs `body` where `directory` (which must exist) cannot be written: with the write
