@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "app/AppOptions.h"
 #include "app/StopSignals.h"
 #include "engine/runtime/Engine.h"
 
@@ -23,6 +24,11 @@ HeadlessRun RunHeadless(engine::Engine& engine, std::optional<std::uint64_t> fra
     run.wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return run;
+}
+
+int HeadlessExitCode(const HeadlessRun& run, bool framesGiven) {
+    if (run.stopSignal != 0 && framesGiven) return ExitCodeForSignal(run.stopSignal);
+    return kExitOk;
 }
 
 std::string HeadlessSummary(const HeadlessRun& run) {

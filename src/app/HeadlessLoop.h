@@ -30,6 +30,10 @@ struct HeadlessRun {
 HeadlessRun RunHeadless(engine::Engine& engine, std::optional<std::uint64_t> frames,
                         int widthPixels, int heightPixels, const std::atomic<int>& stop);
 
+// The exit code of a headless run: 128 + the signal when one stopped it before the frames
+// asked for (`framesGiven`) were done, else 0 (a run without --frames ends by a signal).
+int HeadlessExitCode(const HeadlessRun& run, bool framesGiven);
+
 // The summary line of a run: "1200 frames: 20.0 s of game time in 0.8 s", with "stopped by
 // SIGINT after " in front when a signal ended it.
 std::string HeadlessSummary(const HeadlessRun& run);

@@ -26,11 +26,8 @@ int RunHeadless(const app::AppOptions& options, const app::DataLocation& data) {
     if (options.frames) frames = static_cast<std::uint64_t>(*options.frames);
     const app::HeadlessRun run =
         app::RunHeadless(*engine, frames, options.width, options.height, app::StopSignal());
-    if (run.stopSignal != 0) {
-        Say(app::HeadlessSummary(run));
-        if (options.frames) return app::ExitCodeForSignal(run.stopSignal);
-    }
-    return app::kExitOk;
+    if (run.stopSignal != 0) Say(app::HeadlessSummary(run));
+    return app::HeadlessExitCode(run, options.frames.has_value());
 }
 
 }  // namespace

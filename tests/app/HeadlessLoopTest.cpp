@@ -100,6 +100,17 @@ TEST(HeadlessLoop, AStopSignalEndsTheRunBeforeTheNextFrame) {
     EXPECT_EQ(none.stopSignal, SIGINT);
 }
 
+TEST(HeadlessLoop, ASignalBeforeTheFramesWereDoneIsTheExitCode) {
+    HeadlessRun run;
+    EXPECT_EQ(HeadlessExitCode(run, true), 0);
+    EXPECT_EQ(HeadlessExitCode(run, false), 0);
+    run.stopSignal = SIGINT;
+    EXPECT_EQ(HeadlessExitCode(run, true), 130);
+    EXPECT_EQ(HeadlessExitCode(run, false), 0);  // the way a run without --frames ends
+    run.stopSignal = SIGTERM;
+    EXPECT_EQ(HeadlessExitCode(run, true), 143);
+}
+
 TEST(HeadlessLoop, TheSummarySaysFramesGameTimeWallTimeAndTheSignal) {
     HeadlessRun run;
     run.frames = 1234;
