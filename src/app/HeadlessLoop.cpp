@@ -21,14 +21,21 @@ HeadlessRun RunHeadless(engine::Engine& engine, std::optional<std::uint64_t> fra
         ++run.frames;
     }
     run.gameSeconds = engine.GetTime().time;
+    run.faults = engine.FaultCount();
     run.wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return run;
 }
 
 int HeadlessExitCode(const HeadlessRun& run, bool framesGiven) {
+    if (run.faults > 0) return kExitFaults;
     if (run.stopSignal != 0 && framesGiven) return ExitCodeForSignal(run.stopSignal);
     return kExitOk;
+}
+
+std::string FaultsLine(const HeadlessRun& run) {
+    return std::to_string(run.faults) + (run.faults == 1 ? " fault" : " faults") +
+           " in game code during the run (each is logged above)";
 }
 
 std::string HeadlessSummary(const HeadlessRun& run) {

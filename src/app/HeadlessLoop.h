@@ -21,6 +21,7 @@ struct HeadlessRun {
     double gameSeconds = 0.0;  // the engine's game time at the end
     double wallSeconds = 0.0;  // how long the run took
     int stopSignal = 0;        // the signal that ended it early; 0 when none did
+    std::uint64_t faults = 0;  // faults in game code the engine caught and logged, all told
 };
 
 // Runs the engine with no window and no GPU: the screen is `widthPixels` x
@@ -30,9 +31,13 @@ struct HeadlessRun {
 HeadlessRun RunHeadless(engine::Engine& engine, std::optional<std::uint64_t> frames,
                         int widthPixels, int heightPixels, const std::atomic<int>& stop);
 
-// The exit code of a headless run: 128 + the signal when one stopped it before the frames
-// asked for (`framesGiven`) were done, else 0 (a run without --frames ends by a signal).
+// The exit code of a headless run: 3 when game code failed (whatever else happened, so a
+// fault is never lost), else 128 + the signal when one stopped it before the frames asked
+// for (`framesGiven`) were done, else 0 (a run without --frames ends by a signal).
 int HeadlessExitCode(const HeadlessRun& run, bool framesGiven);
+
+// "1 fault in game code during the run (each is logged above)", or "N faults ...".
+std::string FaultsLine(const HeadlessRun& run);
 
 // The summary line of a run: "1200 frames: 20.0 s of game time in 0.8 s", with "stopped by
 // SIGINT after " in front when a signal ended it.

@@ -27,6 +27,7 @@ int RunHeadless(const app::AppOptions& options, const app::DataLocation& data) {
     const app::HeadlessRun run =
         app::RunHeadless(*engine, frames, options.width, options.height, app::StopSignal());
     if (run.stopSignal != 0) Say(app::HeadlessSummary(run));
+    if (run.faults > 0) Say(app::FaultsLine(run));
     return app::HeadlessExitCode(run, options.frames.has_value());
 }
 

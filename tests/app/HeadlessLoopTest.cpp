@@ -5,11 +5,14 @@
 
 #include <atomic>
 #include <csignal>
+#include <memory>
+#include <stdexcept>
 
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/services/Log.h"
 
 namespace app {
 namespace {
@@ -109,6 +112,41 @@ TEST(HeadlessLoop, ASignalBeforeTheFramesWereDoneIsTheExitCode) {
     EXPECT_EQ(HeadlessExitCode(run, false), 0);  // the way a run without --frames ends
     run.stopSignal = SIGTERM;
     EXPECT_EQ(HeadlessExitCode(run, true), 143);
+}
+
+// Throws from its update in the frames listed.
+class Faulty final : public engine::Component {
+public:
+    void OnUpdate() override {
+        ++updates;
+        if (updates == 3 || updates == 5) throw std::runtime_error("a fault of the game");
+    }
+    int updates = 0;
+};
+
+TEST(HeadlessLoop, FaultsOfGameCodeAreCountedAndMakeTheExitCodeThree) {
+    engine::Engine engine;
+    auto sink = std::make_unique<engine::RecordingLogSink>();
+    engine::RecordingLogSink& lines = *sink;
+    engine.Log().SetSink(std::move(sink));
+    engine::Ref<Faulty> faulty;
+    engine.BuildScene(
+        [&](engine::Scene& scene) { faulty = scene.CreateNode("faulty").AddComponent<Faulty>(); });
+    const std::atomic<int> never{0};
+    HeadlessRun run = RunHeadless(engine, 10, 200, 200, never);
+    EXPECT_EQ(run.frames, 10u);  // the frames go on
+    EXPECT_EQ(run.faults, 2u);
+    EXPECT_TRUE(lines.Contains("a fault of the game"));
+    EXPECT_EQ(HeadlessExitCode(run, true), 3);
+    EXPECT_EQ(FaultsLine(run), "2 faults in game code during the run (each is logged above)");
+    run.stopSignal = SIGINT;  // a fault is reported even when a signal ended the run
+    EXPECT_EQ(HeadlessExitCode(run, true), 3);
+    EXPECT_EQ(HeadlessExitCode(run, false), 3);
+    run.faults = 1;
+    EXPECT_EQ(FaultsLine(run), "1 fault in game code during the run (each is logged above)");
+
+    engine::Engine clean;
+    EXPECT_EQ(RunHeadless(clean, 10, 200, 200, never).faults, 0u);
 }
 
 TEST(HeadlessLoop, TheSummarySaysFramesGameTimeWallTimeAndTheSignal) {
