@@ -14,6 +14,7 @@
 #include "app/Scenes.h"
 #include "app/Screenshot.h"
 #include "app/Services.h"
+#include "app/StopSignals.h"
 #include "engine/runtime/Engine.h"
 #include "render/Renderer.h"
 
@@ -37,7 +38,7 @@ void Fail(const std::string& line) {
 
 }  // namespace
 
-App::App(const AppOptions& options) : options_(options) {
+App::App(const AppOptions& options, DataLocation data) : options_(options), data_(std::move(data)) {
     released_.reserve(kReleasedReserved);
 }
 
@@ -48,8 +49,9 @@ int App::Run() {
     sdl_ = std::make_unique<SdlSession>(!options_.TakesScreenshot());
     if (!sdl_->VideoReady()) {
         Fail("cannot open a display (" + sdl_->VideoError() +
-             "); run 'seafinds --headless' to play without a window");
-        return 1;
+             "); the game needs a desktop session to be seen, so start it from one "
+             "(--screenshot FILE draws a frame without any display)");
+        return kExitCannotStart;
     }
 
     WindowRequest request;
@@ -61,18 +63,21 @@ int App::Run() {
     std::string error;
     window_ = Window::Open(request, error);
     if (!window_) {
-        Fail(error + "; run 'seafinds --headless' to play without a window");
-        return 1;
+        Fail(error);
+        return kExitCannotStart;
     }
 
     renderer_ = std::make_unique<render::Renderer>();
     if (!renderer_->Initialise(error)) {
         Fail("cannot start the renderer: " + error);
-        return 1;
+        return kExitCannotStart;
     }
 
     controllers_ = std::make_unique<GameControllers>(sdl_->ControllersReady());
-    engine_ = CreateEngine(options_);
+    engine_ = CreateEngine(options_, data_, [this](const std::string& reason) {
+        notice_.Show("Progress will not be saved: " + reason);
+        overlayStale_ = true;
+    });
     engine_->SetHaptics(std::make_unique<ControllerHaptics>(*controllers_));
     if (window_->Samples() == 0) engine_->Log().Info("no multisampling on this display");
     StartScenes(*engine_);
@@ -82,7 +87,10 @@ int App::Run() {
     double previousFrameStart = frameStart - 1.0 / EffectiveRate(engine_->TargetFrameRate());
     pacer_.Start(frameStart);
     for (std::int64_t frame = 1;; ++frame) {
-        if (HandleEvents(window_->Metrics()) == Outcome::Quit) return 0;
+        if (const int signal = StopSignal().load(std::memory_order_relaxed); signal != 0) {
+            return Interrupted(signal);
+        }
+        if (HandleEvents(window_->Metrics()) == Outcome::Quit) return kExitOk;
 
         const WindowMetrics metrics = window_->Metrics();
         const bool hidden =
@@ -91,9 +99,12 @@ int App::Run() {
         const int height = hidden ? 0 : metrics.drawableHeight;
         engine_->SetScreenSize(width, height);
 
-        const double frameSeconds = frameStart - previousFrameStart;
-        engine_->Step(screenshot ? kFixedFrameSeconds : static_cast<float>(frameSeconds));
+        const double frameSeconds =
+            screenshot ? kFixedFrameSeconds : frameStart - previousFrameStart;
+        engine_->Step(static_cast<float>(frameSeconds));
         const double stepped = NowSeconds();
+        if (notice_.Advance(frameSeconds)) overlayStale_ = true;
+        if (overlayStale_) RefreshOverlay(width, height);
         if (!hidden) renderer_->Render(*engine_, width, height);
         if (screenshot && frame == options_.screenshotFrame) return WriteScreenshot(width, height);
         if (!hidden) window_->Swap();
@@ -101,9 +112,9 @@ int App::Run() {
 
         if (stats_.Add(frameSeconds, stepped - frameStart, drawn - stepped, drawn) &&
             overlayVisible_) {
-            renderer_->SetOverlayText(stats_.Text());
+            overlayStale_ = true;
         }
-        if (options_.frames && frame >= *options_.frames) return 0;
+        if (options_.frames && frame >= *options_.frames) return kExitOk;
 
         // Swaps that wait for a display refreshing at the game's rate pace the frames by
         // themselves; otherwise (no vsync, another refresh rate, a minimised window that
@@ -179,30 +190,51 @@ App::Outcome App::HandleEvents(WindowMetrics metrics) {
 
 void App::ToggleOverlay() {
     overlayVisible_ = !overlayVisible_;
-    if (!overlayVisible_) {
-        renderer_->SetOverlayText("");
-    } else if (stats_.Text().empty()) {
-        renderer_->SetOverlayText("measuring frame times...");
-    } else {
-        renderer_->SetOverlayText(stats_.Text());
+    overlayStale_ = true;
+}
+
+void App::RefreshOverlay(int widthPixels, int heightPixels) {
+    overlayStale_ = false;
+    overlay_.clear();
+    if (notice_.Visible()) {
+        overlay_ = WrapText(notice_.Text(), OverlayColumns(widthPixels, heightPixels));
     }
+    if (overlayVisible_) {
+        if (!overlay_.empty()) overlay_ += '\n';
+        overlay_ += stats_.Text().empty() ? std::string("measuring frame times...") : stats_.Text();
+    }
+    renderer_->SetOverlayText(overlay_);
+}
+
+int App::Interrupted(int signal) const {
+    if (options_.TakesScreenshot() || options_.frames) return ExitCodeForSignal(signal);
+    return kExitOk;  // as if the window had been closed
 }
 
 int App::WriteScreenshot(int widthPixels, int heightPixels) {
     if (widthPixels <= 0 || heightPixels <= 0) {
         Fail("screenshot: the window was minimised on frame " +
              std::to_string(options_.screenshotFrame) + ", so there is nothing to write");
-        return 1;
+        return kExitCannotStart;
     }
     renderer_->ReadPixels(widthPixels, heightPixels, pixels_);
     // A window is opaque: whatever alpha the frame left behind is not part of the picture.
     for (std::size_t i = 3; i < pixels_.size(); i += 4) pixels_[i] = 255;
+    PngFile file;
     std::string error;
-    if (!WritePng(options_.screenshotPath, widthPixels, heightPixels, pixels_, error)) {
+    if (!file.Write(options_.screenshotPath, widthPixels, heightPixels, pixels_, error)) {
         Fail("screenshot: " + error);
-        return 1;
+        return kExitCannotStart;
     }
-    return 0;
+    // A signal that came while the picture was written still stops the run without one.
+    if (const int signal = StopSignal().load(std::memory_order_relaxed); signal != 0) {
+        return Interrupted(signal);
+    }
+    if (!file.Commit(error)) {
+        Fail("screenshot: " + error);
+        return kExitCannotStart;
+    }
+    return kExitOk;
 }
 
 }  // namespace app

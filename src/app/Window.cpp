@@ -6,11 +6,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/AppOptions.h"
+
 namespace app {
 namespace {
 
 constexpr int kRequestedSamples = 4;
-constexpr int kMinimumWindowSize = 160;  // window coordinates; smaller is of no use
 
 void SetContextAttributes(int samples) {
     SDL_GL_ResetAttributes();
@@ -96,7 +97,7 @@ std::unique_ptr<Window> Window::Open(const WindowRequest& request, std::string& 
         } else {
             SDL_GL_SetSwapInterval(0);
         }
-        SDL_SetWindowMinimumSize(window, kMinimumWindowSize, kMinimumWindowSize);
+        SDL_SetWindowMinimumSize(window, AppOptions::kMinimumSize, AppOptions::kMinimumSize);
         return result;
     }
     error = reason;

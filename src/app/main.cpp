@@ -1,24 +1,63 @@
+#include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "app/App.h"
 #include "app/AppOptions.h"
 #include "app/HeadlessLoop.h"
 #include "app/Scenes.h"
+#include "app/Screenshot.h"
 #include "app/Services.h"
+#include "app/StopSignals.h"
 #include "engine/runtime/Engine.h"
 
+namespace {
+
+void Say(const std::string& line) {
+    std::fprintf(stderr, "seafinds: %s\n", line.c_str());
+}
+
+int RunHeadless(const app::AppOptions& options, const app::DataLocation& data) {
+    const auto engine = app::CreateEngine(options, data);
+    app::StartScenes(*engine);
+    if (!options.frames) Say("running headless until interrupted (Ctrl+C or SIGTERM stops it)");
+    std::optional<std::uint64_t> frames;
+    if (options.frames) frames = static_cast<std::uint64_t>(*options.frames);
+    const app::HeadlessRun run =
+        app::RunHeadless(*engine, frames, options.width, options.height, app::StopSignal());
+    if (run.stopSignal != 0) Say(app::HeadlessSummary(run));
+    if (run.faults > 0) Say(app::FaultsLine(run));
+    return app::HeadlessExitCode(run, options.frames.has_value());
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    // First of all, so that a stop signal is never lost and SDL leaves the signals alone.
+    app::InstallStopSignalHandlers();
+
     const app::CommandLineResult commandLine = app::ParseCommandLine(argc, argv);
     std::fputs(commandLine.output.c_str(), stdout);
     std::fputs(commandLine.errors.c_str(), stderr);
     if (!commandLine.options) return commandLine.exitCode;
     const app::AppOptions& options = *commandLine.options;
 
-    if (options.headless) {
-        const auto engine = app::CreateEngine(options);
-        app::StartScenes(*engine);
-        return app::RunHeadless(*engine, options.frames, options.width, options.height);
+    // What can be checked before anything is drawn, is.
+    app::DataLocation data = app::ResolveDataDirectory(options);
+    if (data.named && !data.problem.empty()) {
+        Say("--data-dir cannot be used: " + data.problem);
+        return app::kExitCannotStart;
     }
-    app::App game(options);
+    if (options.TakesScreenshot()) {
+        if (const std::string problem = app::ScreenshotPathProblem(options.screenshotPath);
+            !problem.empty()) {
+            Say("screenshot: " + problem);
+            return app::kExitCannotStart;
+        }
+    }
+
+    if (options.headless) return RunHeadless(options, data);
+    app::App game(options, std::move(data));
     return game.Run();
 }

@@ -1,8 +1,10 @@
 #include "engine/services/SettingsStore.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -13,6 +15,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/services/DataDirectory.h"
 #include "engine/services/Log.h"
 
 namespace engine {
@@ -47,26 +50,22 @@ bool Exists(const std::filesystem::path& path) {
            std::filesystem::file_type::not_found;
 }
 
-// The whole file, or false with the reason in `failure`.
-bool ReadWhole(const std::filesystem::path& path, std::string& text, std::string& failure) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        failure = ErrnoText(errno);
-        return false;
-    }
+// The open file from its start, at most `limit` + 1 bytes (one more than is allowed, so a
+// file that grew past the limit since it was measured still shows as too big); false with
+// the reason in `failure` when reading fails.
+bool ReadUpTo(int fd, std::size_t limit, std::string& text, std::string& failure) {
     char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    while (text.size() <= limit) {
+        const std::size_t want = std::min(sizeof buffer, limit + 1 - text.size());
+        const ssize_t n = ::read(fd, buffer, want);
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
             failure = ErrnoText(errno);
-            ::close(fd);
             return false;
         }
         text.append(buffer, static_cast<std::size_t>(n));
     }
-    ::close(fd);
     return true;
 }
 
@@ -87,9 +86,19 @@ bool FitsInt(const nlohmann::json& value) {
     return false;
 }
 
-// Parses settings text into `values`; on failure returns what is wrong with it.
-std::string Parse(const std::string& text, std::map<std::string, int, std::less<>>& values) {
-    if (text.find_first_not_of(" \t\r\n") == std::string::npos) return "the file is empty";
+// What reading a settings file found wrong with it.
+struct ParseFaults {
+    std::string whole;                // what makes the whole file unusable; empty if nothing
+    std::vector<std::string> values;  // one line per key whose value was dropped
+};
+
+// Parses settings text into `values`: every key holding an integer that fits in 32 bits.
+ParseFaults Parse(const std::string& text, std::map<std::string, int, std::less<>>& values) {
+    ParseFaults faults;
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
+        faults.whole = "the file is empty";
+        return faults;
+    }
     nlohmann::json document;
     try {
         document = nlohmann::json::parse(text);
@@ -100,29 +109,42 @@ std::string Parse(const std::string& text, std::map<std::string, int, std::less<
             what.starts_with("[") && tagEnd != std::string::npos) {
             what.erase(0, tagEnd + 2);
         }
-        return "not valid JSON: " + what;
+        faults.whole = "not valid JSON: " + what;
+        return faults;
     }
     if (!document.is_object()) {
-        return std::string("the top level is a JSON ") + document.type_name() +
-               ", not an object of integers";
+        faults.whole = std::string("the top level is a JSON ") + document.type_name() +
+                       ", not an object of integers";
+        return faults;
     }
     for (const auto& [key, value] : document.items()) {
-        if (!FitsInt(value)) {
-            return "key " + Excerpt(nlohmann::json(key)) + " holds " + Excerpt(value) +
-                   ", not an integer that fits in 32 bits";
+        if (FitsInt(value)) {
+            values.emplace(key, value.get<int>());
+        } else {
+            faults.values.push_back("key " + Excerpt(nlohmann::json(key)) + " holds " +
+                                    Excerpt(value) + ", not an integer that fits in 32 bits");
         }
     }
-    for (const auto& [key, value] : document.items()) values.emplace(key, value.get<int>());
-    return {};
+    return faults;
 }
 
+enum class Existing { Replace, Keep };
+
 // Writes `text` to a fresh file at `path` and forces it to the disk; on failure returns
-// false with the step and reason in `failure` and leaves no file behind.
-bool WriteDurably(const std::filesystem::path& path, const std::string& text,
+// false with the step and reason in `failure` and leaves no file behind. Existing::Keep
+// fails rather than touch a file already at `path`.
+bool WriteDurably(const std::filesystem::path& path, const std::string& text, Existing existing,
                   std::string& failure) {
-    // A leftover from an interrupted save may be read-only; it is never needed.
-    ::unlink(path.c_str());
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW;
+    if (existing == Existing::Replace) {
+        // A leftover from an interrupted save may be read-only, or not even a file; it is
+        // never needed.
+        ::unlink(path.c_str());
+        flags |= O_TRUNC;
+    } else {
+        flags |= O_EXCL;
+    }
+    const int fd = ::open(path.c_str(), flags, 0644);
     if (fd < 0) {
         failure = "creating " + Quoted(path) + ": " + ErrnoText(errno);
         return false;
@@ -164,6 +186,18 @@ void SyncDirectory(const std::filesystem::path& directory) {
     ::close(fd);
 }
 
+// A free name beside `path` for a copy set aside: settings.json.corrupt-<UTC stamp>, with
+// "-2", "-3"... added while that is taken; empty when no name is free.
+std::filesystem::path AsideName(const std::filesystem::path& path) {
+    const std::string base = path.string() + kCorruptSuffix + UtcStamp();
+    std::filesystem::path aside = base;
+    constexpr int kMaximumCounter = 1000;
+    for (int counter = 2; Exists(aside) && counter <= kMaximumCounter; ++counter) {
+        aside = base + "-" + std::to_string(counter);
+    }
+    return Exists(aside) ? std::filesystem::path() : aside;
+}
+
 }  // namespace
 
 int MemorySettingsStore::GetInt(std::string_view key) const {
@@ -184,10 +218,13 @@ bool MemorySettingsStore::HasKey(std::string_view key) const {
     return values_.contains(key);
 }
 
-FileSettingsStore::FileSettingsStore(std::filesystem::path directory, Log& log)
+FileSettingsStore::FileSettingsStore(std::filesystem::path directory, Log& log, Saving saving,
+                                     UnsavedHandler onUnsaved)
     : directory_(directory.empty() ? std::filesystem::path(".") : std::move(directory)),
       path_(directory_ / kFileName),
-      log_(log) {
+      log_(log),
+      saving_(saving),
+      onUnsaved_(std::move(onUnsaved)) {
     Load();
 }
 
@@ -210,86 +247,144 @@ bool FileSettingsStore::HasKey(std::string_view key) const {
     return values_.contains(key);
 }
 
+void FileSettingsStore::Unusable(const std::string& reason) {
+    if (!problem_.empty()) return;
+    problem_ = reason;
+    if (onUnsaved_) onUnsaved_(problem_);
+}
+
 void FileSettingsStore::Load() {
-    std::error_code ec;
-    std::filesystem::create_directories(directory_, ec);
-    std::error_code kindError;
-    if (!ec && !std::filesystem::is_directory(directory_, kindError)) {
-        ec = kindError ? kindError : std::make_error_code(std::errc::not_a_directory);
+    // What the directory holds is read even where nothing can be written, so the player's
+    // progress still shows.
+    ReadFile();
+    if (!problem_.empty()) return;
+    if (const std::string problem = DataDirectoryProblem(directory_); !problem.empty()) {
+        log_.Error("settings: " + problem + "; settings are kept in memory only");
+        Unusable(problem);
     }
-    if (ec) {
-        log_.Error("settings: cannot create data directory " + Quoted(directory_) + " (" +
-                   ec.message() + "); settings are kept in memory only");
-        persistent_ = false;
+}
+
+void FileSettingsStore::ReadFile() {
+    const OpenedFile opened = OpenRegularFile(path_, O_RDONLY);
+    if (opened.missing) return;  // nothing saved yet
+    if (!opened.file) {
+        log_.Error("settings: " + opened.problem +
+                   "; it is not read, and settings are kept in memory only");
+        Unusable(opened.problem);
         return;
     }
-    if (!Exists(path_)) return;
-
+    struct stat info {};
     std::string text;
     std::string failure;
-    if (!ReadWhole(path_, text, failure)) {
-        log_.Error("settings: cannot read " + Quoted(path_) + " (" + failure +
-                   "); the file is left as it is and settings are kept in memory only");
-        persistent_ = false;
+    constexpr auto kLimit = static_cast<std::size_t>(kMaximumFileBytes);
+    if (::fstat(opened.file.Get(), &info) == 0 && info.st_size > kMaximumFileBytes) {
+        text.resize(kLimit + 1);  // too big: its bytes are never looked at
+    } else if (!ReadUpTo(opened.file.Get(), kLimit, text, failure)) {
+        const std::string problem = "cannot read " + Quoted(path_) + " (" + failure + ")";
+        log_.Error("settings: " + problem +
+                   "; the file is left as it is and settings are kept in memory only");
+        Unusable(problem);
         return;
     }
-    const std::string problem = Parse(text, values_);
-    if (!problem.empty()) MoveAside(problem);
+    if (text.size() > kLimit) {
+        const auto bytes = std::max<long long>(info.st_size, static_cast<long long>(text.size()));
+        MoveAside("the file is " + std::to_string(bytes) +
+                  " bytes, more than the 1 MiB a settings file may hold");
+        return;
+    }
+    const ParseFaults faults = Parse(text, values_);
+    if (!faults.whole.empty()) {
+        MoveAside(faults.whole);
+    } else if (!faults.values.empty()) {
+        SetAsideBadValues(text, faults.values);
+    }
 }
 
 void FileSettingsStore::MoveAside(const std::string& problem) {
     values_.clear();
-    const std::string base = path_.string() + kCorruptSuffix + UtcStamp();
-    std::filesystem::path aside = base;
-    constexpr int kMaximumCounter = 1000;
-    for (int counter = 2; Exists(aside) && counter <= kMaximumCounter; ++counter) {
-        aside = base + "-" + std::to_string(counter);
-    }
-    if (Exists(aside)) {
-        log_.Error("settings: " + Quoted(path_) + " is unusable (" + problem +
-                   ") and no free name was found to move it aside; it is left as it is and "
-                   "settings start empty, in memory only");
-        persistent_ = false;
+    if (saving_ == Saving::Off) {
+        log_.Warning("settings: " + Quoted(path_) + " is unusable (" + problem +
+                     "); it is left as it is and settings start empty");
         return;
     }
-
+    const std::filesystem::path aside = AsideName(path_);
+    if (aside.empty()) {
+        const std::string reason = Quoted(path_) + " is unusable (" + problem +
+                                   ") and no free name was found to move it aside";
+        log_.Error("settings: " + reason +
+                   "; it is left as it is and settings start empty, in memory only");
+        Unusable(reason);
+        return;
+    }
     std::error_code ec;
     std::filesystem::rename(path_, aside, ec);
     if (ec) {
-        log_.Error("settings: " + Quoted(path_) + " is unusable (" + problem +
-                   ") and could not be moved aside to " + Quoted(aside) + " (" + ec.message() +
-                   "); it is left as it is and settings start empty, in memory only");
-        persistent_ = false;
+        const std::string reason = Quoted(path_) + " is unusable (" + problem +
+                                   ") and could not be moved aside to " + Quoted(aside) + " (" +
+                                   ec.message() + ")";
+        log_.Error("settings: " + reason +
+                   "; it is left as it is and settings start empty, in memory only");
+        Unusable(reason);
         return;
     }
+    SyncDirectory(directory_);
     log_.Warning("settings: " + Quoted(path_) + " is unusable (" + problem + "); moved it to " +
                  Quoted(aside) + " and started from empty settings");
 }
 
+void FileSettingsStore::SetAsideBadValues(const std::string& original,
+                                          const std::vector<std::string>& faults) {
+    if (saving_ == Saving::Off) {
+        for (const std::string& fault : faults) {
+            log_.Warning("settings: " + Quoted(path_) + ": " + fault +
+                         "; left out that key and kept the others");
+        }
+        return;
+    }
+    // The copy comes first: at every moment the original is either in settings.json or in
+    // the copy beside it.
+    const std::filesystem::path aside = AsideName(path_);
+    std::string failure = "no free name was found";
+    if (aside.empty() || !WriteDurably(aside, original, Existing::Keep, failure)) {
+        const std::string reason = Quoted(path_) + " holds values that are not 32-bit integers (" +
+                                   faults.front() + ") and a copy of it could not be set aside (" +
+                                   failure + ")";
+        log_.Error("settings: " + reason +
+                   "; the file is left as it is and the other keys are kept in memory only");
+        Unusable(reason);
+        return;
+    }
+    SyncDirectory(directory_);
+    for (const std::string& fault : faults) {
+        log_.Warning("settings: " + Quoted(path_) + ": " + fault +
+                     "; dropped that key, kept the others and saved the original as " +
+                     Quoted(aside));
+    }
+    Save();
+}
+
 bool FileSettingsStore::Save() {
-    if (!persistent_) return false;
+    if (!Persistent()) return false;
 
     nlohmann::json document = nlohmann::json::object();
     for (const auto& [key, value] : values_) document[key] = value;
     const std::string text =
         document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 
-    // The directory may have been removed while the game ran.
-    std::error_code ec;
-    std::filesystem::create_directories(directory_, ec);
-
+    // Made on the first save, and again if it was removed while the game ran.
+    std::string failure = CreateDataDirectory(directory_);
     const std::filesystem::path temp = path_.string() + kTempSuffix;
-    std::string failure;
-    bool written = WriteDurably(temp, text, failure);
+    bool written = failure.empty() && WriteDurably(temp, text, Existing::Replace, failure);
     if (written && ::rename(temp.c_str(), path_.c_str()) != 0) {
         failure = "renaming " + Quoted(temp) + " over " + Quoted(path_) + ": " + ErrnoText(errno);
         ::unlink(temp.c_str());
         written = false;
     }
     if (!written) {
-        log_.Error("settings: cannot write to data directory " + Quoted(directory_) + " (" +
-                   failure + "); settings are kept in memory only from now on");
-        persistent_ = false;
+        const std::string reason =
+            "cannot write to data directory " + Quoted(directory_) + " (" + failure + ")";
+        log_.Error("settings: " + reason + "; settings are kept in memory only from now on");
+        Unusable(reason);
         return false;
     }
     SyncDirectory(directory_);
