@@ -83,6 +83,7 @@ public:
 private:
     friend class Collider;
     friend class Rigidbody;
+    friend class WorldProbe;
     class Impl;
 
     // Called by the components.

@@ -1,0 +1,70 @@
+#include "engine/physics/internal/WorldState.h"
+
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
+#include "engine/runtime/Engine.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+namespace {
+
+constexpr int kSolverIterations = 6;  // contact solver passes per step
+
+bool IsTrigger(const btCollisionObject& object) {
+    return (object.getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+}
+
+}  // namespace
+
+bool WorldDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
+    if (IsTrigger(*a) || IsTrigger(*b)) return false;
+    return btCollisionDispatcher::needsCollision(a, b);
+}
+
+WorldState::WorldState(Engine& owner)
+    : engine(owner), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+    world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
+    // Static colliders and triggers are moved only by this world, which refreshes their
+    // bounds itself.
+    world.setForceUpdateAllAabbs(false);
+    // Tuned for many small pieces flying apart rather than for tall stacks: fewer solver
+    // passes, every contact solved in one batch.
+    world.getSolverInfo().m_numIterations = kSolverIterations;
+    world.getSimulationIslandManager()->setSplitIslands(false);
+    // New pairs are found as soon as an object's bounds grow out of what the broadphase
+    // has for it, so the pair cache holds every pair whose bounds overlap at any time:
+    // the trigger tests take their candidates from it. (Collecting the pairs once per
+    // step instead would leave out those of objects moved after the step.)
+    broadphase.m_deferedcollide = false;
+}
+
+WorldState::~WorldState() = default;
+
+bool WorldState::Sees(std::uint32_t slot, std::uint32_t mask) const {
+    if (slot >= colliders.size()) return false;
+    const ColliderRecord& rec = colliders[slot];
+    if (!rec.live || rec.role == Role::Inert) return false;
+    const Collider* collider = rec.collider.Get();
+    if (collider == nullptr) return false;
+    return ((mask >> collider->GetNode().Layer()) & 1u) != 0;
+}
+
+bool WorldState::MaySee(const btCollisionObject& object, std::uint32_t mask) const {
+    const int own = object.getUserIndex();
+    if (own >= 0) return Sees(static_cast<std::uint32_t>(own), mask);
+    const BodyRecord* body = BodyOfObject(object);
+    if (body == nullptr) return false;
+    for (std::uint32_t part : body->parts) {
+        if (Sees(part, mask)) return true;
+    }
+    return false;
+}
+
+const BodyRecord* WorldState::BodyOfObject(const btCollisionObject& object) const {
+    if (object.getUserIndex() >= 0) return nullptr;
+    const int body = object.getUserIndex2();
+    if (body < 0 || static_cast<std::size_t>(body) >= bodies.size()) return nullptr;
+    return &bodies[static_cast<std::size_t>(body)];
+}
+
+}  // namespace engine
