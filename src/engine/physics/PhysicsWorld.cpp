@@ -160,10 +160,12 @@ std::vector<WorldProbe::Pair> WorldProbe::ExhaustivePairs(PhysicsWorld& world) {
 
 std::optional<RaycastHit> WorldProbe::ExhaustiveRaycast(PhysicsWorld& world, Vec3 origin,
                                                         Vec3 direction, float maxDistance,
-                                                        std::uint32_t layerMask) {
+                                                        std::uint32_t layerMask, Tests tests) {
     world.impl_->bodies.SyncAll();
     return world.impl_->casts.Raycast(origin, direction, maxDistance, layerMask,
-                                      Casts::Search::Exhaustive);
+                                      tests == Tests::Same
+                                          ? Casts::Search::EveryCollider
+                                          : Casts::Search::EveryColliderGeneralTests);
 }
 
 std::optional<RaycastHit> WorldProbe::ExhaustiveSphereCast(PhysicsWorld& world, Vec3 origin,
@@ -172,7 +174,7 @@ std::optional<RaycastHit> WorldProbe::ExhaustiveSphereCast(PhysicsWorld& world, 
                                                            std::uint32_t layerMask) {
     world.impl_->bodies.SyncAll();
     return world.impl_->casts.SphereCast(origin, radius, direction, maxDistance, layerMask,
-                                         Casts::Search::Exhaustive);
+                                         Casts::Search::EveryCollider);
 }
 
 }  // namespace engine

@@ -56,6 +56,66 @@ TEST(Triggers, ABodyPassingThroughATriggerEntersAndLeavesOnce) {
     EXPECT_EQ(PhysicsWorld::Of(scene.engine).OverlapCount(), 0u);
 }
 
+// A 0.2 m slab trigger across the z axis at the origin, and a ball 0.1 m across with a
+// dynamic body, no gravity, at (x, 0, z) moving along +z at `speed`.
+struct Slab {
+    Slab(Lines& lines, float x, float z, float speed) {
+        Node& slab = engine.GetScene().CreateNode("slab");
+        slab.AddComponent<BoxCollider>(Vec3(4, 4, 0.2f)).SetTrigger(true);
+        slab.AddComponent<TriggerLog>(lines);
+        Node& ball = engine.GetScene().CreateNode("ball");
+        ball.GetTransform().SetPosition({x, 0, z});
+        ball.AddComponent<SphereCollider>(0.05f);
+        Rigidbody& body = ball.AddComponent<Rigidbody>();
+        body.SetUseGravity(false);
+        body.SetVelocity({0, 0, speed});
+        ball.AddComponent<TriggerLog>(lines);
+    }
+    Engine engine;
+};
+
+// A body that passes a trigger within one step is never inside it at the end of a step;
+// it still hears one enter and then one leave, after the step that carried it through.
+// One that ends the step inside hears the enter then, and the leave when it is out.
+TEST(Triggers, FastBodiesDoNotTunnelThroughTriggers) {
+    const Lines enter = {"slab enter ball", "ball enter slab"};
+    const Lines leave = {"slab exit ball", "ball exit slab"};
+    const Lines through = {"slab enter ball", "ball enter slab", "slab exit ball",
+                           "ball exit slab"};
+    struct Case {
+        const char* name;
+        float x;
+        float z;
+        float speed;               // metres per second along +z
+        std::vector<Lines> steps;  // what the hooks hear after each step
+    };
+    const Case cases[] = {
+        // 60 m/s is 1.2 m per step: from 0.6 m before the slab to 0.6 m past it.
+        {"through in one step", 0, -0.6f, 60, {through, {}, {}}},
+        {"through, starting against it", 0, -0.16f, 60, {through, {}, {}}},
+        {"ending inside", 0, -1.18f, 60, {enter, leave, {}}},
+        // Put inside before any step saw it there, and carried out by the first.
+        {"starting inside", 0, 0, 60, {through, {}, {}}},
+        {"beside the slab", 2.1f, -0.6f, 60, {{}, {}, {}}},
+        {"grazing its edge", 2.06f, -0.6f, 60, {{}, {}, {}}},
+        {"just touching its edge", 2.04f, -0.6f, 60, {through, {}, {}}},
+        // 1 m/s is 0.02 m per step: the front (z + 0.05) reaches the slab (-0.1) at
+        // z = -0.14, step 8; the back leaves it (z - 0.05 > 0.1) at z = 0.16, step 23.
+        {"slow", 0, -0.3f, 1, {{}, {}, {}, {}, {}, {}, {}, enter, {}, {}, {},    {},
+                               {}, {}, {}, {}, {}, {}, {}, {},    {}, {}, leave, {}}},
+    };
+    for (const Case& c : cases) {
+        Lines lines;
+        Slab scene(lines, c.x, c.z, c.speed);
+        for (std::size_t step = 0; step < c.steps.size(); ++step) {
+            lines.clear();
+            scene.engine.Step(kStep);
+            EXPECT_EQ(lines, c.steps[step]) << c.name << ", step " << step + 1;
+        }
+        EXPECT_EQ(PhysicsWorld::Of(scene.engine).OverlapCount(), 0u) << c.name;
+    }
+}
+
 TEST(Triggers, DisablingOrHidingAColliderInsideSendsTheLeaveOnce) {
     enum class How { DisableCollider, HideNode, DisableTrigger };
     for (How how : {How::DisableCollider, How::HideNode, How::DisableTrigger}) {

@@ -157,10 +157,10 @@ std::optional<RaycastHit> Casts::Raycast(Vec3 origin, Vec3 direction, float maxD
     const auto test = [&](btCollisionObject& object) {
         if (state_.MaySee(object, mask)) RayObject(query, object);
     };
+    query.closedForms = search != Search::EveryColliderGeneralTests;
     if (search == Search::Broadphase) {
         Walk(query, 0.0f, test);
     } else {
-        query.closedForms = false;
         EveryObject(test);
     }
     if (query.slot < 0) return std::nullopt;

@@ -20,9 +20,10 @@ namespace engine {
 // are tested in closed form, every other shape by the simulation library's own test.
 class Casts {
 public:
-    // Where to look: the broadphase walk, or every collider with the library's general
-    // test only (the plain search the walk must agree with; for checking).
-    enum class Search { Broadphase, Exhaustive };
+    // Where to look, for checking: the broadphase walk; every collider with the same
+    // tests (what the walk must find exactly); every collider with the library's general
+    // test for every shape (which converges to within about a centimetre of the surface).
+    enum class Search { Broadphase, EveryCollider, EveryColliderGeneralTests };
 
     explicit Casts(WorldState& state) : state_(state) {}
 

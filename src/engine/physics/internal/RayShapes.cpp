@@ -41,24 +41,42 @@ bool RayBox(const btVector3& from, const btVector3& to, const btVector3& half,
     return true;
 }
 
-bool RaySphere(const btVector3& from, const btVector3& to, const btVector3& centre, btScalar radius,
-               btScalar maxFraction, RayShapeHit& hit) {
-    const btVector3 delta = to - from;
-    const btScalar length = delta.length();
-    if (!(length > 0.0f) || !(radius > 0.0f)) return false;
-    const btVector3 unit = delta / length;
-    const btVector3 offset = from - centre;
-    const btScalar c = offset.length2() - radius * radius;
-    if (c <= 0.0f) return false;  // starts inside or on the surface
-    const btScalar b = offset.dot(unit);
-    if (b >= 0.0f) return false;  // heading away from the centre, from outside
-    const btScalar discriminant = b * b - c;
-    if (discriminant < 0.0f) return false;
-    const btScalar distance = -b - std::sqrt(discriminant);
-    const btScalar fraction = distance / length;
-    if (!(fraction > 0.0f) || fraction > maxFraction) return false;
-    hit.fraction = fraction;
-    hit.normal = (from + unit * distance - centre) / radius;
+bool RaySphere(const btVector3& from, const btVector3& to, const btVector3& centre,
+               btScalar radius, btScalar maxFraction, RayShapeHit& hit) {
+    // In double precision: far from the sphere the square terms would otherwise swallow
+    // the difference that places the hit.
+    const double delta[3] = {double{to.x()} - from.x(), double{to.y()} - from.y(),
+                             double{to.z()} - from.z()};
+    const double offset[3] = {double{from.x()} - centre.x(), double{from.y()} - centre.y(),
+                              double{from.z()} - centre.z()};
+    const double length =
+        std::sqrt(delta[0] * delta[0] + delta[1] * delta[1] + delta[2] * delta[2]);
+    const double r = radius;
+    if (!(length > 0.0) || !(r > 0.0)) return false;
+    const double unit[3] = {delta[0] / length, delta[1] / length, delta[2] / length};
+    const double along = offset[0] * unit[0] + offset[1] * unit[1] + offset[2] * unit[2];
+    const double offsetSquared =
+        offset[0] * offset[0] + offset[1] * offset[1] + offset[2] * offset[2];
+    if (offsetSquared <= r * r) return false;  // starts inside or on the surface
+    if (along >= 0.0) return false;            // heading away, from outside
+    // The ray's nearest approach to the centre, measured directly rather than as the
+    // difference of two large squares.
+    double missSquared = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        const double miss = offset[i] - unit[i] * along;
+        missSquared += miss * miss;
+    }
+    const double inside = r * r - missSquared;
+    if (inside < 0.0) return false;
+    const double distance = -along - std::sqrt(inside);
+    const double fraction = distance / length;
+    if (!(fraction > 0.0) || fraction > maxFraction) return false;
+    hit.fraction = static_cast<btScalar>(fraction);
+    btVector3 normal;
+    for (int i = 0; i < 3; ++i) {
+        normal[i] = static_cast<btScalar>((offset[i] + unit[i] * distance) / r);
+    }
+    hit.normal = normal;
     return true;
 }
 

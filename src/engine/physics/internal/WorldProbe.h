@@ -26,9 +26,13 @@ public:
     // The pairs an exact test of every trigger against every collider finds now, sorted.
     static std::vector<Pair> ExhaustivePairs(PhysicsWorld& world);
 
+    // Casts against every collider, with the same tests as the world's own casts (which
+    // must agree exactly), or with the simulation library's general test for every shape
+    // (which stops within about a centimetre of the surface).
+    enum class Tests { Same, General };
     static std::optional<RaycastHit> ExhaustiveRaycast(PhysicsWorld& world, Vec3 origin,
                                                        Vec3 direction, float maxDistance,
-                                                       std::uint32_t layerMask);
+                                                       std::uint32_t layerMask, Tests tests);
     static std::optional<RaycastHit> ExhaustiveSphereCast(PhysicsWorld& world, Vec3 origin,
                                                           float radius, Vec3 direction,
                                                           float maxDistance,
