@@ -41,8 +41,8 @@ bool RayBox(const btVector3& from, const btVector3& to, const btVector3& half,
     return true;
 }
 
-bool RaySphere(const btVector3& from, const btVector3& to, const btVector3& centre,
-               btScalar radius, btScalar maxFraction, RayShapeHit& hit) {
+bool RaySphere(const btVector3& from, const btVector3& to, const btVector3& centre, btScalar radius,
+               btScalar maxFraction, RayShapeHit& hit) {
     // In double precision: far from the sphere the square terms would otherwise swallow
     // the difference that places the hit.
     const double delta[3] = {double{to.x()} - from.x(), double{to.y()} - from.y(),

@@ -159,9 +159,10 @@ void TriggerOverlaps::Evaluate(std::uint32_t triggerSlot, TriggerCandidate& cand
             if (!rec.live || !WorldState::PairAllowed(trigger, rec)) return;
             const std::uint64_t bit = index < kRememberedParts ? std::uint64_t{1} << index : 0;
             const auto& convex = static_cast<const btConvexShape&>(part);
-            const bool overlaps = unchanged && bit != 0
-                                      ? (candidate.touching & bit) != 0
-                                      : ConvexOverlap(triggerShape, triggerPose, convex, pose);
+            btScalar gap = 0.0f;
+            const bool overlaps = unchanged && bit != 0 ? (candidate.touching & bit) != 0
+                                                        : ConvexOverlap(triggerShape, triggerPose,
+                                                                        convex, pose, &gap);
             if (overlaps) {
                 touching |= bit;
                 events_.Found(triggerSlot, trigger.collider, static_cast<std::uint32_t>(slot),
@@ -177,6 +178,9 @@ void TriggerOverlaps::Evaluate(std::uint32_t triggerSlot, TriggerCandidate& cand
                     ? body->stepStart *
                           static_cast<const btCompoundShape&>(shape).getChildTransform(index)
                     : body->stepStart;
+            // Its path is where it is now moved back along the step's motion: a gap
+            // wider than that motion cannot have been crossed.
+            if ((pose.getOrigin() - start.getOrigin()).length() < gap) return;
             if (Crossed(convex, start, pose, triggerShape, triggerPose)) {
                 events_.Crossed(triggerSlot, trigger.collider, static_cast<std::uint32_t>(slot),
                                 rec.collider);
