@@ -263,6 +263,30 @@ TEST(SphereCast, StartingInsideOrOverlappingAColliderPassesIt) {
     }
 }
 
+// A step may send a body further than the simulation's own estimate of where it was
+// heading (a paddle shoving a box at rest). Casts right after the step see it where the
+// step left it.
+TEST(Raycast, SeesABodyWhereTheStepLeftIt) {
+    Engine engine;
+    Node& box = engine.GetScene().CreateNode("box");
+    box.AddComponent<BoxCollider>();
+    box.AddComponent<Rigidbody>().SetUseGravity(false);
+    Node& paddle = engine.GetScene().CreateNode("paddle");
+    paddle.GetTransform().SetPosition({-1.5f, 0, 0});
+    paddle.AddComponent<BoxCollider>();
+    paddle.AddComponent<Rigidbody>().SetKinematic(true);
+    engine.Step(kStep);
+    paddle.GetTransform().SetPosition({-0.8f, 0, 0});  // into the box
+    engine.Step(kStep);
+    const float face = box.GetTransform().Position().x + 0.5f;
+    ASSERT_GT(face, 0.55f);  // it was shoved
+    PhysicsWorld& world = PhysicsWorld::Of(engine);
+    const auto hit = world.Raycast({face - 0.01f, 0, -5}, {0, 0, 1}, 10.0f);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->collider, box.GetComponent<BoxCollider>());
+    EXPECT_FALSE(world.Raycast({face + 0.01f, 0, -5}, {0, 0, 1}, 10.0f).has_value());
+}
+
 TEST(Raycast, SeesCollidersWhereTheirNodesAreNowWithoutAStep) {
     Engine engine;
     Node& holder = engine.GetScene().CreateNode("holder");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <LinearMath/btScalar.h>
+#include <LinearMath/btVector3.h>
 
 class btConvexShape;
 class btTransform;
@@ -16,5 +17,13 @@ namespace engine {
 // boxes): moving either by less than that cannot make them touch.
 bool ConvexOverlap(const btConvexShape& a, const btTransform& poseA, const btConvexShape& b,
                    const btTransform& poseB, btScalar* gap = nullptr);
+
+// Whether `moving`, carried along the straight line from `from` to where `to` places it
+// (turned as `to` turns it all the way), touches `still` at `pose` anywhere on the way,
+// ends included. Pairs of boxes and spheres are decided exactly, by the same measure as
+// ConvexOverlap; other shapes by sweeps of their cores (to about a millimetre), with a
+// path that only grazes the other shape within that tolerance counting as apart.
+bool SweptOverlap(const btConvexShape& moving, const btVector3& from, const btTransform& to,
+                  const btConvexShape& still, const btTransform& pose);
 
 }  // namespace engine

@@ -1,9 +1,8 @@
 #include "engine/physics/internal/TriggerOverlaps.h"
 
 #include <algorithm>
+#include <cmath>
 
-#include <BulletCollision/NarrowPhaseCollision/btGjkConvexCast.h>
-#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 #include <LinearMath/btAabbUtil2.h>
 
 #include "engine/physics/internal/ConvexOverlap.h"
@@ -34,6 +33,25 @@ bool IsTrigger(const btBroadphaseProxy& proxy) {
 
 const btCollisionObject& ObjectOf(const btBroadphaseProxy& proxy) {
     return *static_cast<const btCollisionObject*>(proxy.m_clientObject);
+}
+
+// Whether a part that moved from `start` to `end` and is now `gap` away from a trigger
+// may have touched it on the way (or at the start): no point of it moved further than
+// the motion of its origin plus what the turn did to its farthest point
+// (|R_end p - R_start p| <= |R_end - R_start| |p|, Frobenius norm).
+bool MayHaveReached(const btCollisionShape& part, const btTransform& start, const btTransform& end,
+                    btScalar gap) {
+    const btScalar motion = (end.getOrigin() - start.getOrigin()).length();
+    if (gap <= motion) return true;
+    btScalar turn = 0.0f;
+    for (int i = 0; i < 3; ++i) turn += (end.getBasis()[i] - start.getBasis()[i]).length2();
+    if (turn == 0.0f) return false;
+    btVector3 lo;
+    btVector3 hi;
+    part.getAabb(end, lo, hi);
+    btVector3 farthest = (hi - end.getOrigin()).absolute();
+    farthest.setMax((lo - end.getOrigin()).absolute());
+    return gap <= motion + std::sqrt(turn) * farthest.length();
 }
 
 }  // namespace
@@ -159,16 +177,23 @@ void TriggerOverlaps::Evaluate(std::uint32_t triggerSlot, TriggerCandidate& cand
             if (!rec.live || !WorldState::PairAllowed(trigger, rec)) return;
             const std::uint64_t bit = index < kRememberedParts ? std::uint64_t{1} << index : 0;
             const auto& convex = static_cast<const btConvexShape&>(part);
-            btScalar gap = 0.0f;
-            const bool overlaps = unchanged && bit != 0 ? (candidate.touching & bit) != 0
-                                                        : ConvexOverlap(triggerShape, triggerPose,
-                                                                        convex, pose, &gap);
-            if (overlaps) {
+            if (unchanged && bit != 0) {
+                // Neither side moved since the last test: its answer stands (and without
+                // motion there is nothing to cross).
+                if ((candidate.touching & bit) == 0) return;
                 touching |= bit;
                 events_.Found(triggerSlot, trigger.collider, static_cast<std::uint32_t>(slot),
                               rec.collider);
                 return;
             }
+            if (ConvexOverlap(triggerShape, triggerPose, convex, pose)) {
+                touching |= bit;
+                events_.Found(triggerSlot, trigger.collider, static_cast<std::uint32_t>(slot),
+                              rec.collider);
+                return;
+            }
+            // Apart now. It may have crossed the trigger if it moved and was not inside it
+            // after the last step.
             if (!movedThisStep ||
                 events_.Overlapping(triggerSlot, static_cast<std::uint32_t>(slot))) {
                 return;
@@ -178,9 +203,9 @@ void TriggerOverlaps::Evaluate(std::uint32_t triggerSlot, TriggerCandidate& cand
                     ? body->stepStart *
                           static_cast<const btCompoundShape&>(shape).getChildTransform(index)
                     : body->stepStart;
-            // Its path is where it is now moved back along the step's motion: a gap
-            // wider than that motion cannot have been crossed.
-            if ((pose.getOrigin() - start.getOrigin()).length() < gap) return;
+            btScalar gap = 0.0f;
+            ConvexOverlap(triggerShape, triggerPose, convex, pose, &gap);
+            if (!MayHaveReached(part, start, pose, gap)) return;
             if (Crossed(convex, start, pose, triggerShape, triggerPose)) {
                 events_.Crossed(triggerSlot, trigger.collider, static_cast<std::uint32_t>(slot),
                                 rec.collider);
@@ -211,35 +236,16 @@ bool TriggerOverlaps::Touches(ColliderRecord& trigger, ColliderRecord& other) {
 bool TriggerOverlaps::Crossed(const btConvexShape& part, const btTransform& start,
                               const btTransform& end, const btConvexShape& trigger,
                               const btTransform& pose) const {
-    btVector3 lo;
-    btVector3 hi;
-    btVector3 endLo;
-    btVector3 endHi;
-    part.getAabb(start, lo, hi);
-    part.getAabb(end, endLo, endHi);
-    lo.setMin(endLo);
-    hi.setMax(endHi);
-    btVector3 triggerLo;
-    btVector3 triggerHi;
-    trigger.getAabb(pose, triggerLo, triggerHi);
-    if (!TestAabbAgainstAabb2(lo, hi, triggerLo, triggerHi)) return false;
-    // Put inside by game code before the step, and moved out by it.
+    // Put inside by game code (or the trigger put over it) before the step, and moved out
+    // by the step.
     if (ConvexOverlap(part, start, trigger, pose)) return true;
-    // The sweep's first touch going forwards and going back bound where the path runs
-    // through the trigger; the middle of that stretch must overlap exactly (a path that
-    // only grazes the trigger within the sweep's tolerance does not count).
-    const btTransform from(end.getBasis(), start.getOrigin());
-    btVoronoiSimplexSolver simplex;
-    btGjkConvexCast forward(&part, &trigger, &simplex);
-    btConvexCast::CastResult entering;
-    if (!forward.calcTimeOfImpact(from, end, pose, pose, entering)) return false;
-    btGjkConvexCast backward(&part, &trigger, &simplex);
-    btConvexCast::CastResult leaving;
-    if (!backward.calcTimeOfImpact(end, from, pose, pose, leaving)) return false;
-    const btScalar middle = 0.5f * (entering.m_fraction + (1.0f - leaving.m_fraction));
-    btTransform through(end.getBasis());
-    through.getOrigin().setInterpolate3(start.getOrigin(), end.getOrigin(), middle);
-    return ConvexOverlap(part, through, trigger, pose);
+    // Carried through it: along the step's motion, turned as at the end of the step and
+    // as at its start (a body that turns beside a trigger without reaching it is not
+    // taken through it by either turn alone).
+    if (!SweptOverlap(part, start.getOrigin(), end, trigger, pose)) return false;
+    return start.getBasis() == end.getBasis() ||
+           SweptOverlap(part, start.getOrigin(), btTransform(start.getBasis(), end.getOrigin()),
+                        trigger, pose);
 }
 
 // ---- The plain search ----------------------------------------------------------------------
