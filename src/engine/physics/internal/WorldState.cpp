@@ -21,6 +21,36 @@ bool WorldDispatcher::needsCollision(const btCollisionObject* a, const btCollisi
     return btCollisionDispatcher::needsCollision(a, b);
 }
 
+void SimulationWorld::solveConstraints(btContactSolverInfo& solverInfo) {
+    // What the library does with islands unsplit: every object, every manifold and every
+    // constraint to the solver at once.
+    const int manifoldCount = m_dispatcher1->getNumManifolds();
+    m_constraintSolver->prepareSolve(m_collisionObjects.size(), manifoldCount);
+    m_constraintSolver->solveGroup(
+        m_collisionObjects.size() > 0 ? &m_collisionObjects[0] : nullptr, m_collisionObjects.size(),
+        manifoldCount > 0 ? m_dispatcher1->getInternalManifoldPointer() : nullptr, manifoldCount,
+        m_constraints.size() > 0 ? &m_constraints[0] : nullptr, m_constraints.size(), solverInfo,
+        m_debugDrawer, m_dispatcher1);
+    m_constraintSolver->allSolved(solverInfo, m_debugDrawer);
+}
+
+void SimulationWorld::createPredictiveContacts(btScalar timeStep) {
+    releasePredictiveContacts();
+    swept_.resize(0);
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        body->setHitFraction(1.0f);
+        if (!body->isActive() || body->isStaticOrKinematicObject()) continue;
+        const btScalar threshold = body->getCcdSquareMotionThreshold();
+        if (!getDispatchInfo().m_useContinuous || threshold == 0.0f) continue;
+        // The library's own measure of the step's motion, without the turn.
+        const btVector3& origin = body->getWorldTransform().getOrigin();
+        const btVector3 ahead = origin + body->getLinearVelocity() * timeStep;
+        if (threshold < (ahead - origin).length2()) swept_.push_back(body);
+    }
+    if (swept_.size() > 0) createPredictiveContactsInternal(&swept_[0], swept_.size(), timeStep);
+}
+
 WorldState::WorldState(Engine& owner)
     : engine(owner), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
     world.setGravity(btVector3(0.0f, -9.81f, 0.0f));

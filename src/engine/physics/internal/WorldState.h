@@ -100,6 +100,26 @@ public:
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
 };
 
+// The simulation library's world with two passes of its step cut short where their
+// results are never used here, so each step computes the same as the library's own:
+//   - bodies never sleep and every contact is solved in one batch, so the islands of
+//     touching bodies (which serve only to put islands to sleep and to solve them apart)
+//     are not built;
+//   - predictive contacts are made only for bodies whose step is long enough for swept
+//     motion; the others are passed by without predicting their turn.
+class SimulationWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void calculateSimulationIslands() override {}
+    void solveConstraints(btContactSolverInfo& solverInfo) override;
+    void createPredictiveContacts(btScalar timeStep) override;
+
+private:
+    btAlignedObjectArray<btRigidBody*> swept_;  // reused
+};
+
 // Everything the physics world keeps: the simulation library's objects and the records
 // of the colliders and bodies taking part, with the look-ups that casts and trigger
 // tests share. Records are named by slot (an index reused once its record is free).
@@ -127,7 +147,7 @@ struct WorldState {
     WorldDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world;
+    SimulationWorld world;
 
     std::vector<ColliderRecord> colliders;
     std::vector<std::uint32_t> freeColliders;
