@@ -154,9 +154,7 @@ std::optional<RaycastHit> Casts::Raycast(Vec3 origin, Vec3 direction, float maxD
     query.from = ToBt(origin);
     query.to = ToBt(origin + unit * length);
     query.mask = mask;
-    const auto test = [&](btCollisionObject& object) {
-        if (state_.MaySee(object, mask)) RayObject(query, object);
-    };
+    const auto test = [&](btCollisionObject& object) { RayObject(query, object); };
     query.closedForms = search != Search::EveryColliderGeneralTests;
     if (search == Search::Broadphase) {
         Walk(query, 0.0f, test);
@@ -260,9 +258,7 @@ std::optional<RaycastHit> Casts::SphereCast(Vec3 origin, float radius, Vec3 dire
     query.from = ToBt(origin);
     query.to = ToBt(origin + unit * length);
     query.mask = mask;
-    const auto test = [&](btCollisionObject& object) {
-        if (state_.MaySee(object, mask)) SweepObject(query, sphere, object);
-    };
+    const auto test = [&](btCollisionObject& object) { SweepObject(query, sphere, object); };
     if (search == Search::Broadphase) {
         Walk(query, radius, test);
     } else {

@@ -79,17 +79,6 @@ bool WorldState::Sees(std::uint32_t slot, std::uint32_t mask) const {
     return ((mask >> collider->GetNode().Layer()) & 1u) != 0;
 }
 
-bool WorldState::MaySee(const btCollisionObject& object, std::uint32_t mask) const {
-    const int own = object.getUserIndex();
-    if (own >= 0) return Sees(static_cast<std::uint32_t>(own), mask);
-    const BodyRecord* body = BodyOfObject(object);
-    if (body == nullptr) return false;
-    for (std::uint32_t part : body->parts) {
-        if (Sees(part, mask)) return true;
-    }
-    return false;
-}
-
 const BodyRecord* WorldState::BodyOfObject(const btCollisionObject& object) const {
     if (object.getUserIndex() >= 0) return nullptr;
     const int body = object.getUserIndex2();

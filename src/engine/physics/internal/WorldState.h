@@ -131,8 +131,6 @@ struct WorldState {
 
     // Whether a collider takes part and its node's layer is in `mask`.
     bool Sees(std::uint32_t slot, std::uint32_t mask) const;
-    // Whether a cast with `mask` may meet anything of this object.
-    bool MaySee(const btCollisionObject& object, std::uint32_t mask) const;
     // Whether a trigger and another collider may pair: a body on one side, and not both
     // of the same body.
     static bool PairAllowed(const ColliderRecord& a, const ColliderRecord& b) {
