@@ -163,6 +163,32 @@ TEST(Triggers, FastBodiesDoNotTunnelThroughTriggers) {
     }
 }
 
+// A step may send a body further than the simulation's own estimate of where it was
+// heading (a paddle shoving a box at rest): a trigger it was shoved into hears of it
+// after that very step.
+TEST(Triggers, ABodyShovedIntoATriggerEntersAfterThatStep) {
+    Lines lines;
+    Engine engine;
+    Node& box = engine.GetScene().CreateNode("box");
+    box.AddComponent<BoxCollider>();
+    box.AddComponent<Rigidbody>().SetUseGravity(false);
+    box.AddComponent<TriggerLog>(lines);
+    Node& gate = engine.GetScene().CreateNode("gate");
+    gate.GetTransform().SetPosition({0.6f, 0, 0});
+    gate.AddComponent<BoxCollider>(Vec3(0.05f, 2, 2)).SetTrigger(true);
+    gate.AddComponent<TriggerLog>(lines);
+    Node& paddle = engine.GetScene().CreateNode("paddle");
+    paddle.GetTransform().SetPosition({-1.5f, 0, 0});
+    paddle.AddComponent<BoxCollider>();
+    paddle.AddComponent<Rigidbody>().SetKinematic(true);
+    engine.Step(kStep);
+    EXPECT_TRUE(lines.empty());
+    paddle.GetTransform().SetPosition({-0.8f, 0, 0});  // into the box
+    engine.Step(kStep);
+    ASSERT_GT(box.GetTransform().Position().x + 0.5f, 0.6f);  // shoved past the gate's middle
+    EXPECT_EQ(lines, (Lines{"box enter gate", "gate enter box"}));
+}
+
 TEST(Triggers, DisablingOrHidingAColliderInsideSendsTheLeaveOnce) {
     enum class How { DisableCollider, HideNode, DisableTrigger };
     for (How how : {How::DisableCollider, How::HideNode, How::DisableTrigger}) {

@@ -342,6 +342,7 @@ void PhysicsBodies::BuildCollider(std::uint32_t slot) {
         rigid->setUserIndex(static_cast<int>(slot));
         state_.world.addRigidBody(rigid.get(), kGroupKinematic, kMaskKinematic);
         rec.object = std::move(rigid);
+        state_.FindPairsNow(*rec.object);
         return;
     }
     auto object = std::make_unique<btCollisionObject>();
@@ -361,6 +362,7 @@ void PhysicsBodies::BuildCollider(std::uint32_t slot) {
     // Moved only by this world, which refreshes its bounds itself.
     object->setActivationState(ISLAND_SLEEPING);
     rec.object = std::move(object);
+    state_.FindPairsNow(*rec.object);
 }
 
 std::unique_ptr<btCollisionShape> PhysicsBodies::MakeShape(const Collider& collider,
@@ -528,6 +530,7 @@ void PhysicsBodies::AttachBody(int body) {
         state_.world.addRigidBody(&rigid, 0, 0);
     } else {
         state_.world.addRigidBody(&rigid, kGroupDynamic, kMaskDynamic);
+        state_.FindPairsNow(rigid);
     }
 }
 
@@ -588,6 +591,7 @@ void PhysicsBodies::SyncOwnObjects() {
         }
         rec.object->setWorldTransform(ShapeFrame(transform, rec.localCenter));
         state_.world.updateSingleAabb(rec.object.get());
+        state_.FindPairsNow(*rec.object);
         ++rec.poseStamp;
     }
 }
@@ -698,6 +702,7 @@ void PhysicsBodies::RefreshBodyBounds() {
         lo.setMin(proxy->m_aabbMin);
         hi.setMax(proxy->m_aabbMax);
         state_.broadphase.setAabb(proxy, lo, hi, &state_.dispatcher);
+        state_.FindPairsNow(rigid);
     }
 }
 

@@ -166,7 +166,12 @@ void TriggerOverlaps::Evaluate(std::uint32_t triggerSlot, TriggerCandidate& cand
     const btCollisionShape& shape = *other.getCollisionShape();
     const bool unchanged =
         candidate.triggerStamp == trigger.poseStamp && candidate.otherStamp == body->poseStamp;
-    const bool movedThisStep = !(body->stepStart == other.getWorldTransform());
+    // Only a body moving further than its thickness in the step could pass a trigger
+    // without being inside it at either end; slower ones are seen where they end up (as
+    // the simulation sweeps contacts only for such bodies, too).
+    const bool sweptThisStep =
+        (other.getWorldTransform().getOrigin() - body->stepStart.getOrigin()).length2() >
+        body->rigid->getCcdSquareMotionThreshold();
     std::uint64_t touching = 0;
     ForEachPart(
         shape, other.getWorldTransform(),
@@ -192,9 +197,9 @@ void TriggerOverlaps::Evaluate(std::uint32_t triggerSlot, TriggerCandidate& cand
                               rec.collider);
                 return;
             }
-            // Apart now. It may have crossed the trigger if it moved and was not inside it
-            // after the last step.
-            if (!movedThisStep ||
+            // Apart now. It may have crossed the trigger if it moved fast and was not
+            // inside it after the last step.
+            if (!sweptThisStep ||
                 events_.Overlapping(triggerSlot, static_cast<std::uint32_t>(slot))) {
                 return;
             }

@@ -61,14 +61,39 @@ WorldState::WorldState(Engine& owner)
     // passes, every contact solved in one batch.
     world.getSolverInfo().m_numIterations = kSolverIterations;
     world.getSimulationIslandManager()->setSplitIslands(false);
-    // New pairs are found as soon as an object's bounds grow out of what the broadphase
-    // has for it, so the pair cache holds every pair whose bounds overlap at any time:
-    // the trigger tests take their candidates from it. (Collecting the pairs once per
-    // step instead would leave out those of objects moved after the step.)
-    broadphase.m_deferedcollide = false;
+    // New pairs are found once per step, in one pass over the broadphase's trees; an
+    // object built or moved outside that pass finds its own at once (FindPairsNow), so
+    // the pair cache holds every pair whose bounds overlap whenever the trigger tests
+    // read it.
+    broadphase.m_deferedcollide = true;
 }
 
 WorldState::~WorldState() = default;
+
+namespace {
+
+struct PairFinder : btDbvt::ICollide {
+    PairFinder(btOverlappingPairCache& cache, btDbvtProxy& proxy) : cache_(cache), proxy_(proxy) {}
+    void Process(const btDbvtNode* leaf) override {
+        auto* other = static_cast<btDbvtProxy*>(leaf->data);
+        if (other != &proxy_) cache_.addOverlappingPair(&proxy_, other);
+    }
+    btOverlappingPairCache& cache_;
+    btDbvtProxy& proxy_;
+};
+
+}  // namespace
+
+void WorldState::FindPairsNow(btCollisionObject& object) {
+    auto* proxy = static_cast<btDbvtProxy*>(object.getBroadphaseHandle());
+    if (proxy == nullptr || proxy->leaf == nullptr) return;
+    PairFinder finder(*broadphase.getOverlappingPairCache(), *proxy);
+    for (const btDbvt& set : broadphase.m_sets) {
+        if (set.m_root != nullptr) {
+            set.collideTVNoStackAlloc(set.m_root, proxy->leaf->volume, pairStack_, finder);
+        }
+    }
+}
 
 bool WorldState::Sees(std::uint32_t slot, std::uint32_t mask) const {
     if (slot >= colliders.size()) return false;

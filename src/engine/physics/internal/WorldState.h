@@ -139,6 +139,9 @@ struct WorldState {
     }
     // The body a collision object simulates, or nullptr for a collider's own object.
     const BodyRecord* BodyOfObject(const btCollisionObject& object) const;
+    // Puts every pair of this object whose broadphase bounds overlap into the pair cache
+    // now, rather than at the next step's pass (for objects moved after that pass).
+    void FindPairsNow(btCollisionObject& object);
 
     Engine& engine;
     btDefaultCollisionConfiguration config;
@@ -152,6 +155,9 @@ struct WorldState {
     std::vector<BodyRecord> bodies;
     std::vector<std::uint32_t> freeBodies;
     std::unordered_map<const Mesh*, std::shared_ptr<MeshShape>> meshes;
+
+private:
+    btNodeStack pairStack_;  // reused by FindPairsNow
 };
 
 // Calls `visit(index, shape, pose)` for each child of a dynamic body's simulated shape

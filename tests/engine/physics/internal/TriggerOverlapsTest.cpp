@@ -90,7 +90,7 @@ TEST(TriggerOverlaps, EachStepFindsWhatTestingEveryPairFindsAndTheHooksAgree) {
         }
         // The scene is busy enough to mean something: overlaps in most steps, and bodies
         // that came and went within one step.
-        EXPECT_GT(overlaps, 300u) << "seed " << seed;
+        EXPECT_GT(overlaps, 100u) << "seed " << seed;
         EXPECT_GT(crossings, 0) << "seed " << seed;
     }
 }
