@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <LinearMath/btAabbUtil2.h>
-
 #include "engine/physics/internal/ConvexOverlap.h"
 #include "engine/physics/internal/TriggerEvents.h"
 

@@ -21,10 +21,14 @@ class TriggerEvents;
 //   - a pair whose sides have not moved since it was last tested keeps that result;
 //   - otherwise boxes and spheres are tested in closed form, other convex shapes by
 //     their distance, triangle meshes triangle by triangle;
-//   - a solid part of a dynamic body that overlaps neither after the last step nor
-//     after this one, but whose motion in the step took it through the trigger, is
-//     reported as crossed (it gets an enter and a leave). Its motion is taken as the
-//     straight line from where it was to where it is, turned as it is at the end.
+//   - a solid part of a dynamic body that moved further than its swept-motion threshold
+//     (its thinnest extent) in the step, overlaps neither after the last step nor after
+//     this one, but whose motion took it through the trigger, is reported as crossed (an
+//     enter and a leave). Its motion is the straight line from where it was to where it
+//     is, and it must meet the trigger on that line turned both as at the start and as
+//     at the end of the step (or have been inside at the start, put there by game code).
+//     The trigger is taken where it is after the step; so is the other side of a pair
+//     that is not a dynamic body.
 // The results go to TriggerEvents, which diffs them against the last step's.
 class TriggerOverlaps final : public btOverlappingPairCallback {
 public:
