@@ -20,9 +20,12 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/runtime/Engine.h"
 
+#include "BenchContent.h"
+
 namespace {
 
 using namespace engine;
+using bench::Spread;
 
 constexpr int kBodies = 200;
 constexpr int kTriggers = 50;
@@ -33,12 +36,6 @@ constexpr float kLifeSeconds = 5.0f;  // a body goes back to the top this long a
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kSettleFrames = 600;
 constexpr int kMeasuredFrames = 3000;
-
-// Evenly spread numbers in [0, 1): the fractional parts of n times an irrational.
-float Spread(int n, float irrational) {
-    const float v = static_cast<float>(n) * irrational;
-    return v - std::floor(v);
-}
 
 class TriggerCounter : public Component {
 public:

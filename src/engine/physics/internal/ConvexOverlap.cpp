@@ -37,60 +37,86 @@ bool SphereBox(const btSphereShape& sphere, const btTransform& ts, const btBoxSh
     return false;
 }
 
-// Separating axis test of two oriented boxes: 15 axes (3 + 3 face normals, 9 edge
-// cross products). The gap is the widest separation along a unit axis; near-parallel
-// edge pairs, whose cross product has no reliable direction, give none.
-bool BoxBox(const btBoxShape& boxA, const btTransform& ta, const btBoxShape& boxB,
-            const btTransform& tb, btScalar* gap) {
-    const btVector3 a = boxA.getHalfExtentsWithMargin();
-    const btVector3 b = boxB.getHalfExtentsWithMargin();
-    const btMatrix3x3& basisA = ta.getBasis();
-    const btMatrix3x3& basisB = tb.getBasis();
-    const btVector3 axisA[3] = {basisA.getColumn(0), basisA.getColumn(1), basisA.getColumn(2)};
-    const btVector3 axisB[3] = {basisB.getColumn(0), basisB.getColumn(1), basisB.getColumn(2)};
-    btScalar r[3][3];
-    btScalar absR[3][3];
-    constexpr btScalar kParallel = 1e-6f;  // keeps near-parallel edge axes from lying
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            r[i][j] = axisA[i].dot(axisB[j]);
-            absR[i][j] = std::abs(r[i][j]) + kParallel;
+// The 15 candidate separating axes of two oriented boxes A and B (3 + 3 face normals, 9
+// edge cross products), with vectors given in A's frame. Near-parallel edge pairs get a
+// small allowance so that their degenerate cross products never claim a separation.
+class BoxAxes {
+public:
+    static constexpr int kCount = 15;
+
+    BoxAxes(const btBoxShape& boxA, const btMatrix3x3& basisA, const btBoxShape& boxB,
+            const btMatrix3x3& basisB)
+        : a_(boxA.getHalfExtentsWithMargin()), b_(boxB.getHalfExtentsWithMargin()) {
+        constexpr btScalar kParallel = 1e-6f;
+        for (int i = 0; i < 3; ++i) {
+            axisA_[i] = basisA.getColumn(i);
+            for (int j = 0; j < 3; ++j) {
+                r_[i][j] = axisA_[i].dot(basisB.getColumn(j));
+                absR_[i][j] = std::abs(r_[i][j]) + kParallel;
+            }
         }
     }
-    const btVector3 d = tb.getOrigin() - ta.getOrigin();
-    const btScalar t[3] = {d.dot(axisA[0]), d.dot(axisA[1]), d.dot(axisA[2])};
-    btScalar widest = 0.0f;
-    bool separated = false;
-    const auto axis = [&](btScalar distance, btScalar reach, btScalar length) {
-        if (distance <= reach) return;
-        separated = true;
-        if (length > 1e-3f) widest = std::max(widest, (distance - reach) / length);
-    };
-    for (int i = 0; i < 3; ++i) {
-        const btScalar rb = b[0] * absR[i][0] + b[1] * absR[i][1] + b[2] * absR[i][2];
-        axis(std::abs(t[i]), a[i] + rb, 1.0f);
-        if (separated && gap == nullptr) return false;
+
+    void InFrameOfA(const btVector3& v, btScalar out[3]) const {
+        for (int i = 0; i < 3; ++i) out[i] = v.dot(axisA_[i]);
     }
-    for (int j = 0; j < 3; ++j) {
-        const btScalar ra = a[0] * absR[0][j] + a[1] * absR[1][j] + a[2] * absR[2][j];
-        const btScalar tj = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
-        axis(std::abs(tj), ra + b[j], 1.0f);
-        if (separated && gap == nullptr) return false;
+    // Projection onto axis k of a vector in A's frame (unnormalised for edge axes).
+    btScalar Project(int k, const btScalar v[3]) const {
+        if (k < 3) return v[k];
+        if (k < 6) return v[0] * r_[0][k - 3] + v[1] * r_[1][k - 3] + v[2] * r_[2][k - 3];
+        const int i = (k - 6) / 3;
+        const int j = (k - 6) % 3;
+        return v[(i + 2) % 3] * r_[(i + 1) % 3][j] - v[(i + 1) % 3] * r_[(i + 2) % 3][j];
     }
-    for (int i = 0; i < 3; ++i) {
+    // Half the boxes' combined extent along axis k, in the units of Project.
+    btScalar Reach(int k) const {
+        if (k < 3) return a_[k] + b_[0] * absR_[k][0] + b_[1] * absR_[k][1] + b_[2] * absR_[k][2];
+        if (k < 6) {
+            const int j = k - 3;
+            return a_[0] * absR_[0][j] + a_[1] * absR_[1][j] + a_[2] * absR_[2][j] + b_[j];
+        }
+        const int i = (k - 6) / 3;
+        const int j = (k - 6) % 3;
         const int i1 = (i + 1) % 3;
         const int i2 = (i + 2) % 3;
-        for (int j = 0; j < 3; ++j) {
-            const int j1 = (j + 1) % 3;
-            const int j2 = (j + 2) % 3;
-            const btScalar ra = a[i1] * absR[i2][j] + a[i2] * absR[i1][j];
-            const btScalar rb = b[j1] * absR[i][j2] + b[j2] * absR[i][j1];
-            const btScalar tij = t[i2] * r[i1][j] - t[i1] * r[i2][j];
-            // |axis A_i x B_j| = sin of the angle between them.
-            axis(std::abs(tij), ra + rb,
-                 std::sqrt(std::max(btScalar(0), 1.0f - r[i][j] * r[i][j])));
-            if (separated && gap == nullptr) return false;
-        }
+        const int j1 = (j + 1) % 3;
+        const int j2 = (j + 2) % 3;
+        return a_[i1] * absR_[i2][j] + a_[i2] * absR_[i1][j] + b_[j1] * absR_[i][j2] +
+               b_[j2] * absR_[i][j1];
+    }
+    // The length of axis k: 1 for faces, the sine of the angle between the edges else.
+    btScalar Length(int k) const {
+        if (k < 6) return 1.0f;
+        const btScalar c = r_[(k - 6) / 3][(k - 6) % 3];
+        return std::sqrt(std::max(btScalar(0), 1.0f - c * c));
+    }
+
+private:
+    btVector3 a_;
+    btVector3 b_;
+    btVector3 axisA_[3];
+    btScalar r_[3][3];
+    btScalar absR_[3][3];
+};
+
+// Separating axis test of two oriented boxes. The gap is the widest separation along a
+// unit axis; near-parallel edge pairs, whose cross product has no reliable direction,
+// give none.
+bool BoxBox(const btBoxShape& boxA, const btTransform& ta, const btBoxShape& boxB,
+            const btTransform& tb, btScalar* gap) {
+    const BoxAxes axes(boxA, ta.getBasis(), boxB, tb.getBasis());
+    btScalar t[3];
+    axes.InFrameOfA(tb.getOrigin() - ta.getOrigin(), t);
+    btScalar widest = 0.0f;
+    bool separated = false;
+    for (int k = 0; k < BoxAxes::kCount; ++k) {
+        const btScalar distance = std::abs(axes.Project(k, t));
+        const btScalar reach = axes.Reach(k);
+        if (distance <= reach) continue;
+        if (gap == nullptr) return false;
+        separated = true;
+        const btScalar length = axes.Length(k);
+        if (length > 1e-3f) widest = std::max(widest, (distance - reach) / length);
     }
     if (!separated) return true;
     *gap = widest;
@@ -128,54 +154,20 @@ bool Narrow(btScalar p, btScalar q, btScalar reach, btScalar& lo, btScalar& hi) 
 }
 
 // Box A moves by `motion` (keeping the orientation of `ta`) from `ta`: whether it meets box
-// B on the way. At each point of the way the axes are those of BoxBox, with the same
-// allowance for near-parallel edges, and every projection of the offset between the two
-// centres changes linearly; they meet where the intervals in which each axis overlaps
-// have a common point.
+// B on the way. At each point of the way the axes are those of BoxBox and every
+// projection of the offset between the two centres changes linearly; they meet where the
+// intervals in which each axis overlaps have a common point.
 bool BoxBoxSwept(const btBoxShape& boxA, const btTransform& ta, const btVector3& motion,
                  const btBoxShape& boxB, const btTransform& tb) {
-    const btVector3 a = boxA.getHalfExtentsWithMargin();
-    const btVector3 b = boxB.getHalfExtentsWithMargin();
-    const btMatrix3x3& basisA = ta.getBasis();
-    const btMatrix3x3& basisB = tb.getBasis();
-    const btVector3 axisA[3] = {basisA.getColumn(0), basisA.getColumn(1), basisA.getColumn(2)};
-    const btVector3 axisB[3] = {basisB.getColumn(0), basisB.getColumn(1), basisB.getColumn(2)};
-    btScalar r[3][3];
-    btScalar absR[3][3];
-    constexpr btScalar kParallel = 1e-6f;
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            r[i][j] = axisA[i].dot(axisB[j]);
-            absR[i][j] = std::abs(r[i][j]) + kParallel;
-        }
-    }
-    const btVector3 d = tb.getOrigin() - ta.getOrigin();
-    const btScalar t[3] = {d.dot(axisA[0]), d.dot(axisA[1]), d.dot(axisA[2])};
-    const btScalar m[3] = {motion.dot(axisA[0]), motion.dot(axisA[1]), motion.dot(axisA[2])};
+    const BoxAxes axes(boxA, ta.getBasis(), boxB, tb.getBasis());
+    btScalar t[3];
+    btScalar m[3];
+    axes.InFrameOfA(tb.getOrigin() - ta.getOrigin(), t);
+    axes.InFrameOfA(motion, m);
     btScalar lo = 0.0f;
     btScalar hi = 1.0f;
-    for (int i = 0; i < 3; ++i) {
-        const btScalar rb = b[0] * absR[i][0] + b[1] * absR[i][1] + b[2] * absR[i][2];
-        if (!Narrow(t[i], m[i], a[i] + rb, lo, hi)) return false;
-    }
-    for (int j = 0; j < 3; ++j) {
-        const btScalar ra = a[0] * absR[0][j] + a[1] * absR[1][j] + a[2] * absR[2][j];
-        const btScalar tj = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
-        const btScalar mj = m[0] * r[0][j] + m[1] * r[1][j] + m[2] * r[2][j];
-        if (!Narrow(tj, mj, ra + b[j], lo, hi)) return false;
-    }
-    for (int i = 0; i < 3; ++i) {
-        const int i1 = (i + 1) % 3;
-        const int i2 = (i + 2) % 3;
-        for (int j = 0; j < 3; ++j) {
-            const int j1 = (j + 1) % 3;
-            const int j2 = (j + 2) % 3;
-            const btScalar ra = a[i1] * absR[i2][j] + a[i2] * absR[i1][j];
-            const btScalar rb = b[j1] * absR[i][j2] + b[j2] * absR[i][j1];
-            const btScalar tij = t[i2] * r[i1][j] - t[i1] * r[i2][j];
-            const btScalar mij = m[i2] * r[i1][j] - m[i1] * r[i2][j];
-            if (!Narrow(tij, mij, ra + rb, lo, hi)) return false;
-        }
+    for (int k = 0; k < BoxAxes::kCount; ++k) {
+        if (!Narrow(axes.Project(k, t), axes.Project(k, m), axes.Reach(k), lo, hi)) return false;
     }
     return true;
 }

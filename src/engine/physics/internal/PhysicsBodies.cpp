@@ -188,24 +188,28 @@ std::size_t PhysicsBodies::BodyCount() const {
 
 // ---- Records -------------------------------------------------------------------------------
 
-std::uint32_t PhysicsBodies::AllocCollider() {
-    if (!state_.freeColliders.empty()) {
-        const std::uint32_t slot = state_.freeColliders.back();
-        state_.freeColliders.pop_back();
+namespace {
+
+// A free slot of `records`, reused from `free` or made at the end.
+template <class Record>
+std::uint32_t Alloc(std::vector<Record>& records, std::vector<std::uint32_t>& free) {
+    if (!free.empty()) {
+        const std::uint32_t slot = free.back();
+        free.pop_back();
         return slot;
     }
-    state_.colliders.emplace_back();
-    return static_cast<std::uint32_t>(state_.colliders.size() - 1);
+    records.emplace_back();
+    return static_cast<std::uint32_t>(records.size() - 1);
+}
+
+}  // namespace
+
+std::uint32_t PhysicsBodies::AllocCollider() {
+    return Alloc(state_.colliders, state_.freeColliders);
 }
 
 std::uint32_t PhysicsBodies::AllocBody() {
-    if (!state_.freeBodies.empty()) {
-        const std::uint32_t slot = state_.freeBodies.back();
-        state_.freeBodies.pop_back();
-        return slot;
-    }
-    state_.bodies.emplace_back();
-    return static_cast<std::uint32_t>(state_.bodies.size() - 1);
+    return Alloc(state_.bodies, state_.freeBodies);
 }
 
 // The enabled body on the collider's node or its nearest ancestor that has one.
