@@ -163,10 +163,18 @@ void PhysicsBodies::Step(float dt) {
     NoteStepStart();
     ApplyForces();
     state_.world.stepSimulation(dt, 0, dt);
+    // From here to the end of the step, objects built or moved find their pairs at once:
+    // the trigger tests read the pair cache before the next step's pass.
+    afterSimulation_ = true;
     WriteBack();
     SyncOwnObjects();  // colliders carried by dynamic bodies moved with them
     RefreshBodyBounds();
+    afterSimulation_ = false;
     syncedPoseVersion_ = state_.engine.GetScene().PoseVersion();
+}
+
+void PhysicsBodies::PairsNow(btCollisionObject& object) {
+    if (afterSimulation_) state_.FindPairsNow(object);
 }
 
 void PhysicsBodies::SceneUnloaded() {
@@ -346,7 +354,7 @@ void PhysicsBodies::BuildCollider(std::uint32_t slot) {
         rigid->setUserIndex(static_cast<int>(slot));
         state_.world.addRigidBody(rigid.get(), kGroupKinematic, kMaskKinematic);
         rec.object = std::move(rigid);
-        state_.FindPairsNow(*rec.object);
+        PairsNow(*rec.object);
         return;
     }
     auto object = std::make_unique<btCollisionObject>();
@@ -366,7 +374,7 @@ void PhysicsBodies::BuildCollider(std::uint32_t slot) {
     // Moved only by this world, which refreshes its bounds itself.
     object->setActivationState(ISLAND_SLEEPING);
     rec.object = std::move(object);
-    state_.FindPairsNow(*rec.object);
+    PairsNow(*rec.object);
 }
 
 std::unique_ptr<btCollisionShape> PhysicsBodies::MakeShape(const Collider& collider,
@@ -534,7 +542,7 @@ void PhysicsBodies::AttachBody(int body) {
         state_.world.addRigidBody(&rigid, 0, 0);
     } else {
         state_.world.addRigidBody(&rigid, kGroupDynamic, kMaskDynamic);
-        state_.FindPairsNow(rigid);
+        PairsNow(rigid);
     }
 }
 
@@ -595,7 +603,7 @@ void PhysicsBodies::SyncOwnObjects() {
         }
         rec.object->setWorldTransform(ShapeFrame(transform, rec.localCenter));
         state_.world.updateSingleAabb(rec.object.get());
-        state_.FindPairsNow(*rec.object);
+        PairsNow(*rec.object);
         ++rec.poseStamp;
     }
 }
@@ -706,7 +714,7 @@ void PhysicsBodies::RefreshBodyBounds() {
         lo.setMin(proxy->m_aabbMin);
         hi.setMax(proxy->m_aabbMax);
         state_.broadphase.setAabb(proxy, lo, hi, &state_.dispatcher);
-        state_.FindPairsNow(rigid);
+        PairsNow(rigid);
     }
 }
 

@@ -62,9 +62,9 @@ WorldState::WorldState(Engine& owner)
     world.getSolverInfo().m_numIterations = kSolverIterations;
     world.getSimulationIslandManager()->setSplitIslands(false);
     // New pairs are found once per step, in one pass over the broadphase's trees; an
-    // object built or moved outside that pass finds its own at once (FindPairsNow), so
-    // the pair cache holds every pair whose bounds overlap whenever the trigger tests
-    // read it.
+    // object built or moved after that pass and before the trigger tests finds its own at
+    // once (FindPairsNow), so the pair cache holds every pair whose bounds overlap when
+    // the trigger tests read it.
     broadphase.m_deferedcollide = true;
 }
 

@@ -140,7 +140,8 @@ struct WorldState {
     // The body a collision object simulates, or nullptr for a collider's own object.
     const BodyRecord* BodyOfObject(const btCollisionObject& object) const;
     // Puts every pair of this object whose broadphase bounds overlap into the pair cache
-    // now, rather than at the next step's pass (for objects moved after that pass).
+    // now, rather than at the next step's pass (for objects built or moved between the
+    // simulation step and the trigger tests).
     void FindPairsNow(btCollisionObject& object);
 
     Engine& engine;
