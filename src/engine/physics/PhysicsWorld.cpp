@@ -151,6 +151,7 @@ std::vector<WorldProbe::Pair> WorldProbe::ExhaustivePairs(PhysicsWorld& world) {
     world.impl_->overlaps.ExhaustivePairs(slots);
     const std::vector<ColliderRecord>& records = world.impl_->state.colliders;
     std::vector<Pair> pairs;
+    pairs.reserve(slots.size());
     for (const auto& [a, b] : slots) {
         pairs.push_back(Ordered(records[a].collider.Get(), records[b].collider.Get()));
     }
