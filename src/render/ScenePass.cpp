@@ -39,11 +39,20 @@ using engine::Vec4;
 namespace properties = engine::properties;
 
 constexpr int kParticleTextureSize = 64;
+constexpr float kShadowRimFade = 0.05f;  // share of the map over which shadows fade out
+constexpr GLint kMainTextureUnit = 0;
+constexpr GLint kUnderTextureUnit = 1;
+constexpr GLint kShadowMapUnit = 2;
+
+engine::Vec3 Rgb(Color c) {
+    return {c.r, c.g, c.b};
+}
 
 // Blended materials: see-through kinds, and Unlit whose colour is not opaque.
 bool IsBlended(const Material& material) {
     switch (material.Kind()) {
         case ShadingKind::LitOpaque:
+        case ShadingKind::LitCoated:
             return false;
         case ShadingKind::Unlit:
             return material.GetColor(properties::kColor).a < 1.0f;
@@ -96,6 +105,7 @@ GLuint MakeParticleTexture() {
 ScenePass::~ScenePass() {
     if (particleTexture_ != 0) glDeleteTextures(1, &particleTexture_);
     if (instanceBuffer_ != 0) glDeleteBuffers(1, &instanceBuffer_);
+    if (skyVao_ != 0) glDeleteVertexArrays(1, &skyVao_);
 }
 
 bool ScenePass::Initialise(std::string& error) {
@@ -105,10 +115,17 @@ bool ScenePass::Initialise(std::string& error) {
     if (!streamProgram_.Build("stream", shaders::kStreamVertex, shaders::kStreamFragment, error)) {
         return false;
     }
+    if (!skyProgram_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error)) {
+        return false;
+    }
+    if (!shadowMap_.Initialise(error)) return false;
     const ShaderProgram& m = meshProgram_;
     mu_.viewProjection = m.Uniform("uViewProjection");
     mu_.textureTransform = m.Uniform("uTextureTransform");
+    mu_.underTransform = m.Uniform("uUnderTransform");
     mu_.color = m.Uniform("uColor");
+    mu_.underColor = m.Uniform("uUnderColor");
+    mu_.kind = m.Uniform("uKind");
     mu_.emission = m.Uniform("uEmission");
     mu_.ambient = m.Uniform("uAmbient");
     mu_.lightCount = m.Uniform("uLightCount");
@@ -117,14 +134,42 @@ bool ScenePass::Initialise(std::string& error) {
     mu_.lit = m.Uniform("uLit");
     mu_.opaque = m.Uniform("uOpaque");
     mu_.texture = m.Uniform("uMainTexture");
+    mu_.underTexture = m.Uniform("uUnderTexture");
+    mu_.shadowMap = m.Uniform("uShadowMap");
+    mu_.specular = m.Uniform("uSpecular");
+    mu_.shininess = m.Uniform("uShininess");
+    mu_.reflectivity = m.Uniform("uReflectivity");
+    mu_.bump = m.Uniform("uBump");
+    mu_.shadowMatrix = m.Uniform("uShadowMatrix");
+    mu_.shadowNormalBias = m.Uniform("uShadowNormalBias");
+    mu_.shadowLight = m.Uniform("uShadowLight");
+    mu_.shadowParams = m.Uniform("uShadowParams");
+    mu_.eye = m.Uniform("uEye");
+    mu_.viewForward = m.Uniform("uViewForward");
+    mu_.orthographic = m.Uniform("uOrthographic");
+    mu_.fog = m.Uniform("uFog");
+    mu_.fogColor = m.Uniform("uFogColor");
+    mu_.skyTop = m.Uniform("uSkyTop");
+    mu_.skyHorizon = m.Uniform("uSkyHorizon");
+    mu_.skyBottom = m.Uniform("uSkyBottom");
     su_.viewProjection = streamProgram_.Uniform("uViewProjection");
     su_.texture = streamProgram_.Uniform("uTexture");
     su_.distanceField = streamProgram_.Uniform("uDistanceField");
+    su_.eye = streamProgram_.Uniform("uEye");
+    su_.fog = streamProgram_.Uniform("uFog");
+    su_.fogColor = streamProgram_.Uniform("uFogColor");
+    ku_.inverseViewProjection = skyProgram_.Uniform("uInverseViewProjection");
+    ku_.top = skyProgram_.Uniform("uSkyTop");
+    ku_.horizon = skyProgram_.Uniform("uSkyHorizon");
+    ku_.bottom = skyProgram_.Uniform("uSkyBottom");
     meshProgram_.Use();
-    glUniform1i(mu_.texture, 0);
+    glUniform1i(mu_.texture, kMainTextureUnit);
+    glUniform1i(mu_.underTexture, kUnderTextureUnit);
+    glUniform1i(mu_.shadowMap, kShadowMapUnit);
     streamProgram_.Use();
-    glUniform1i(su_.texture, 0);
+    glUniform1i(su_.texture, kMainTextureUnit);
     glUseProgram(0);
+    glGenVertexArrays(1, &skyVao_);
 
     particleTexture_ = MakeParticleTexture();
     glGenBuffers(1, &instanceBuffer_);
@@ -158,7 +203,6 @@ bool ScenePass::Collect(engine::Engine& engine, float aspect, MeshCache& meshes,
         clearColor_ = Color::Black();
         return false;
     }
-    clearColor_ = camera->ClearColor();
     const engine::Transform& eye = camera->GetTransform();
     view_.view = camera->ViewMatrix();
     view_.viewProjection = camera->ProjectionMatrix(aspect) * view_.view;
@@ -168,7 +212,8 @@ bool ScenePass::Collect(engine::Engine& engine, float aspect, MeshCache& meshes,
     view_.forward = eye.Forward();
     view_.orthographic = camera->Orthographic();
 
-    CollectLights(engine);
+    CollectLook(engine, *camera);
+    CollectLights(engine, *camera, aspect);
     scene.ForEach<engine::MeshRenderer>([&](engine::MeshRenderer& renderer) {
         CollectMeshes(renderer, meshes, textures, engine.Log());
     });
@@ -205,10 +250,37 @@ bool ScenePass::Collect(engine::Engine& engine, float aspect, MeshCache& meshes,
     return true;
 }
 
-void ScenePass::CollectLights(engine::Engine& engine) {
+void ScenePass::CollectLook(engine::Engine& engine, const engine::Camera& camera) {
+    const engine::RenderSettings* settings = engine::RenderSettings::Find(engine.GetScene());
+    look_ = Look{};
+    clearColor_ = camera.ClearColor();
+    if (settings != nullptr && settings->SkyEnabled()) {
+        const engine::SkyGradient& sky = settings->Sky();
+        look_.sky = true;
+        look_.skyTop = Rgb(sky.top);
+        look_.skyHorizon = Rgb(sky.horizon);
+        look_.skyBottom = Rgb(sky.bottom);
+        clearColor_ = sky.horizon;
+    } else {
+        // Surfaces that mirror the sky mirror the clear colour instead.
+        look_.skyTop = look_.skyHorizon = look_.skyBottom = Rgb(clearColor_);
+    }
+    if (settings != nullptr && settings->FogEnabled()) {
+        const engine::DistanceFog& fog = settings->Fog();
+        const float start = std::isfinite(fog.startDistance) ? fog.startDistance : 0.0f;
+        const float span = fog.endDistance - start;
+        // An end at or before the start is a sharp edge: a very steep ramp.
+        const float inverse = span > 1.0e-4f && std::isfinite(span) ? 1.0f / span : 1.0e4f;
+        look_.fog = {start, inverse, engine::Clamp01(fog.maximum), 0.0f};
+        look_.fogColor = Rgb(fog.color);
+    }
+}
+
+void ScenePass::CollectLights(engine::Engine& engine, const engine::Camera& camera, float aspect) {
     ambient_ = engine::RenderSettings::Ambient(engine.GetScene());
     lightCount_ = 0;
-    engine.GetScene().ForEach<engine::Light>([this](engine::Light& light) {
+    const engine::Light* sun = nullptr;
+    engine.GetScene().ForEach<engine::Light>([&](engine::Light& light) {
         if (lightCount_ >= shaders::kMaxLights) return;
         const float intensity = light.Intensity();
         if (!(intensity > 0.0f)) return;
@@ -216,7 +288,44 @@ void ScenePass::CollectLights(engine::Engine& engine) {
         const auto i = static_cast<std::size_t>(lightCount_++);
         lightDirections_[i] = light.Direction();
         lightColors_[i] = Vec3(c.r, c.g, c.b) * intensity;
+        if (sun == nullptr && light.CastsShadows()) {
+            sun = &light;
+            shadow_.lightIndex = static_cast<int>(i);
+        }
     });
+    shadow_.active = sun != nullptr;
+    if (!shadow_.active) {
+        shadow_.lightIndex = -1;
+        return;
+    }
+    const auto sound = [](float value, float fallback) {
+        return std::isfinite(value) ? std::max(value, 0.0f) : fallback;
+    };
+    engine::ShadowArea area;
+    if (sun->Area()) {
+        area = *sun->Area();
+    } else {
+        ViewVolume volume;
+        volume.eye = view_.position;
+        volume.forward = view_.forward;
+        volume.orthographic = camera.Orthographic();
+        volume.fieldOfViewDegrees = camera.FieldOfView();
+        volume.aspect = aspect;
+        volume.nearClip = camera.NearClip();
+        volume.orthographicSize = camera.OrthographicSize();
+        const float distance = sun->ShadowDistance() > 0.0f && std::isfinite(sun->ShadowDistance())
+                                   ? std::min(sun->ShadowDistance(), camera.FarClip())
+                                   : 30.0f;
+        area = ViewShadowArea(volume, distance);
+    }
+    shadow_.resolution = sun->ClampedShadowResolution();
+    shadow_.view = FitShadowView(sun->Direction(), area, shadow_.resolution);
+    const float mapMetres = std::max(shadow_.view.depthRange, 1.0e-3f);  // the map's side
+    const float step =
+        std::max(sound(sun->ShadowSoftness(), 0.0f) / mapMetres, shadow_.view.texelUv);
+    shadow_.params = {engine::Clamp01(sun->ShadowStrength()), step,
+                      sound(sun->ShadowBias(), 0.0f) / shadow_.view.depthRange, kShadowRimFade};
+    shadow_.normalBias = sound(sun->ShadowNormalBias(), 0.0f);
 }
 
 void ScenePass::CollectMeshes(engine::MeshRenderer& renderer, MeshCache& meshes,
@@ -257,9 +366,22 @@ void ScenePass::CollectMeshes(engine::MeshRenderer& renderer, MeshCache& meshes,
         const Vec2 offset = material.GetTextureOffset(properties::kMainTex);
         item.textureTransform = {scale.x, scale.y, offset.x, offset.y};
         item.color = material.GetColor(properties::kColor);
-        const Color emission = material.GetColor(properties::kEmissionColor);
-        item.emission = {emission.r, emission.g, emission.b};
+        item.emission = Rgb(material.GetColor(properties::kEmissionColor));
         item.lit = material.Kind() != ShadingKind::Unlit;
+        if (item.lit) {
+            item.specular = Rgb(material.GetColor(properties::kSpecColor));
+            item.shininess = std::max(material.GetFloat(properties::kShininess), 1.0f);
+            item.reflectivity = material.GetFloat(properties::kReflectivity);
+            item.bump = material.GetFloat(properties::kBumpScale);
+        }
+        if (material.Kind() == ShadingKind::LitCoated) {
+            item.coated = true;
+            item.underTexture = textures.Get(material.GetTexture(properties::kUnderTex));
+            const Vec2 underScale = material.GetTextureScale(properties::kUnderTex);
+            const Vec2 underOffset = material.GetTextureOffset(properties::kUnderTex);
+            item.underTransform = {underScale.x, underScale.y, underOffset.x, underOffset.y};
+            item.underColor = material.GetColor(properties::kUnderColor);
+        }
         item.depth = depth;
         const auto index = static_cast<std::uint32_t>(meshItems_.size());
         meshItems_.push_back(item);
@@ -272,6 +394,7 @@ void ScenePass::CollectMeshes(engine::MeshRenderer& renderer, MeshCache& meshes,
         } else if (IsBlended(material)) {
             AddBlended(0, depth, true, index);
         } else {
+            meshItems_.back().castsShadows = renderer.CastsShadows();
             opaque_.push_back(index);
         }
     });
@@ -437,13 +560,12 @@ void ScenePass::UseStreamProgram() {
     boundProgram_ = streamProgram_.Id();
 }
 
-void ScenePass::DrawMesh(const MeshItem& item, bool opaque, GLsizei count) {
+void ScenePass::BindInstances(const MeshItem& item) {
     if (item.mesh->vao != boundVao_) {
         glBindVertexArray(item.mesh->vao);
         boundVao_ = item.mesh->vao;
         streamBound_ = false;
     }
-    // Point the instance attributes of this vertex array at the item's instances.
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     constexpr GLsizei stride = sizeof(ObjectData);
     const std::size_t base = static_cast<std::size_t>(item.instance) * sizeof(ObjectData);
@@ -455,6 +577,10 @@ void ScenePass::DrawMesh(const MeshItem& item, bool opaque, GLsizei count) {
         glVertexAttribPointer(MeshCache::kFirstInstanceAttribute + 4 + i, 3, GL_FLOAT, GL_FALSE,
                               stride, ByteOffset(base + offsetof(ObjectData, normal) + 12 * i));
     }
+}
+
+void ScenePass::DrawMesh(const MeshItem& item, bool opaque, GLsizei count) {
+    BindInstances(item);
     BindTexture(item.texture);
     const Vec4& st = item.textureTransform;
     glUniform4f(mu_.textureTransform, st.x, st.y, st.z, st.w);
@@ -462,11 +588,77 @@ void ScenePass::DrawMesh(const MeshItem& item, bool opaque, GLsizei count) {
     glUniform3f(mu_.emission, item.emission.x, item.emission.y, item.emission.z);
     glUniform1i(mu_.lit, item.lit ? 1 : 0);
     glUniform1f(mu_.opaque, opaque ? 1.0f : 0.0f);
+    glUniform3f(mu_.specular, item.specular.x, item.specular.y, item.specular.z);
+    glUniform1f(mu_.shininess, item.shininess);
+    glUniform1f(mu_.reflectivity, item.reflectivity);
+    glUniform1f(mu_.bump, item.bump);
+    glUniform1i(mu_.kind, item.coated ? 1 : 0);
+    if (item.coated) {
+        const Vec4& ut = item.underTransform;
+        glUniform4f(mu_.underTransform, ut.x, ut.y, ut.z, ut.w);
+        const Color& uc = item.underColor;
+        glUniform4f(mu_.underColor, uc.r, uc.g, uc.b, uc.a);
+        glActiveTexture(GL_TEXTURE0 + kUnderTextureUnit);
+        glBindTexture(GL_TEXTURE_2D, item.underTexture);
+        glActiveTexture(GL_TEXTURE0 + kMainTextureUnit);
+    }
     glDrawElementsInstanced(
         GL_TRIANGLES, static_cast<GLsizei>(item.indexCount), GL_UNSIGNED_INT,
         ByteOffset(static_cast<std::size_t>(item.firstIndex) * sizeof(std::uint32_t)), count);
     ++drawCalls_;
     meshDraws_ += static_cast<std::uint32_t>(count);
+}
+
+void ScenePass::DrawShadowMap() {
+    shadowDrawCalls_ = 0;
+    UploadInstances();
+    if (!shadow_.active) return;
+    shadowMap_.Begin(shadow_.resolution, shadow_.view);
+    boundVao_ = 0;
+    streamBound_ = false;
+    const auto sameCaster = [](const MeshItem& a, const MeshItem& b) {
+        return b.castsShadows && a.mesh == b.mesh && a.firstIndex == b.firstIndex &&
+               a.indexCount == b.indexCount;
+    };
+    for (std::size_t k = 0; k < opaque_.size();) {
+        const MeshItem& first = meshItems_[opaque_[k]];
+        std::size_t run = 1;
+        if (!first.castsShadows) {
+            ++k;
+            continue;
+        }
+        while (k + run < opaque_.size() && sameCaster(first, meshItems_[opaque_[k + run]])) ++run;
+        BindInstances(first);
+        glDrawElementsInstanced(
+            GL_TRIANGLES, static_cast<GLsizei>(first.indexCount), GL_UNSIGNED_INT,
+            ByteOffset(static_cast<std::size_t>(first.firstIndex) * sizeof(std::uint32_t)),
+            static_cast<GLsizei>(run));
+        ++shadowDrawCalls_;
+        k += run;
+    }
+    shadowMap_.End();
+    glBindVertexArray(0);
+    boundVao_ = 0;
+}
+
+void ScenePass::DrawSky() {
+    const Mat4 inverse = glm::inverse(view_.viewProjection);
+    skyProgram_.Use();
+    boundProgram_ = skyProgram_.Id();
+    glUniformMatrix4fv(ku_.inverseViewProjection, 1, GL_FALSE, &inverse[0][0]);
+    glUniform3f(ku_.top, look_.skyTop.x, look_.skyTop.y, look_.skyTop.z);
+    glUniform3f(ku_.horizon, look_.skyHorizon.x, look_.skyHorizon.y, look_.skyHorizon.z);
+    glUniform3f(ku_.bottom, look_.skyBottom.x, look_.skyBottom.y, look_.skyBottom.z);
+    glBindVertexArray(skyVao_);
+    boundVao_ = skyVao_;
+    streamBound_ = false;
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_LEQUAL);
+    SetCulling(false);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls_;
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
 }
 
 void ScenePass::UploadInstances() {
@@ -526,12 +718,30 @@ void ScenePass::Draw(const StreamBuffer& stream) {
     glUniform1i(mu_.lightCount, lightCount_);
     glUniform3fv(mu_.lightDirection, shaders::kMaxLights, &lightDirections_[0].x);
     glUniform3fv(mu_.lightColor, shaders::kMaxLights, &lightColors_[0].x);
+    glUniform3f(mu_.eye, view_.position.x, view_.position.y, view_.position.z);
+    glUniform3f(mu_.viewForward, view_.forward.x, view_.forward.y, view_.forward.z);
+    glUniform1i(mu_.orthographic, view_.orthographic ? 1 : 0);
+    glUniform4f(mu_.fog, look_.fog.x, look_.fog.y, look_.fog.z, look_.fog.w);
+    glUniform3f(mu_.fogColor, look_.fogColor.x, look_.fogColor.y, look_.fogColor.z);
+    glUniform3f(mu_.skyTop, look_.skyTop.x, look_.skyTop.y, look_.skyTop.z);
+    glUniform3f(mu_.skyHorizon, look_.skyHorizon.x, look_.skyHorizon.y, look_.skyHorizon.z);
+    glUniform3f(mu_.skyBottom, look_.skyBottom.x, look_.skyBottom.y, look_.skyBottom.z);
+    glUniform1i(mu_.shadowLight, shadow_.active ? shadow_.lightIndex : -1);
+    glUniformMatrix4fv(mu_.shadowMatrix, 1, GL_FALSE, &shadow_.view.lookup[0][0]);
+    glUniform1f(mu_.shadowNormalBias, shadow_.active ? shadow_.normalBias : 0.0f);
+    glUniform4f(mu_.shadowParams, shadow_.params.x, shadow_.params.y, shadow_.params.z,
+                shadow_.params.w);
+    glActiveTexture(GL_TEXTURE0 + kShadowMapUnit);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_.Texture());
+    glActiveTexture(GL_TEXTURE0 + kMainTextureUnit);
     streamProgram_.Use();
     glUniformMatrix4fv(su_.viewProjection, 1, GL_FALSE, &view_.viewProjection[0][0]);
     glUniform1i(su_.distanceField, 0);
+    glUniform3f(su_.eye, view_.position.x, view_.position.y, view_.position.z);
+    glUniform4f(su_.fog, look_.fog.x, look_.fog.y, look_.fog.z, look_.fog.w);
+    glUniform3f(su_.fogColor, look_.fogColor.x, look_.fogColor.y, look_.fogColor.z);
     boundProgram_ = streamProgram_.Id();
 
-    UploadInstances();
     UseMeshProgram();
     DrawOpaque();
 
@@ -544,6 +754,7 @@ void ScenePass::Draw(const StreamBuffer& stream) {
         ++drawCalls_;
     };
     for (const std::uint32_t i : opaqueLines_) drawStream(streamItems_[i]);
+    if (look_.sky) DrawSky();
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -9,6 +9,7 @@
 
 #include "engine/core/Math.h"
 #include "render/ShaderProgram.h"
+#include "render/ShadowMap.h"
 #include "render/StreamVertex.h"
 
 namespace engine {
@@ -33,20 +34,24 @@ struct GpuMesh;
 // renderers, line strips facing the camera, sprites and particle billboards.
 //
 // Collect (before the frame's geometry is uploaded) reads the scene, uploads meshes and
-// textures the caches lack and appends the CPU-built geometry to the frame's stream; Draw
-// then draws, in this order:
-//   1. opaque draws (LitOpaque, and Unlit whose colour is opaque), sorted to save state
-//      changes, runs of one mesh part with one material drawn as one instanced call,
-//      depth written; opaque lines;
-//   2. extra layers of opaque renderers (a material slot past the mesh's last part: a
+// textures the caches lack and appends the CPU-built geometry to the frame's stream;
+// DrawShadowMap (before the frame's framebuffer is cleared) renders the sun's shadow map;
+// Draw then draws, in this order:
+//   1. opaque draws (LitOpaque, LitCoated, and Unlit whose colour is opaque), sorted to
+//      save state changes, runs of one mesh part with one material drawn as one
+//      instanced call, depth written; opaque lines;
+//   2. the sky, where nothing was drawn (when the scene's settings switch it on);
+//   3. extra layers of opaque renderers (a material slot past the mesh's last part: a
 //      find's dirt), over their base in the order collected, blended by colour alpha
 //      times texture alpha, depth tested equal-or-nearer, not written;
-//   3. everything blended (LitTransparent, Water, see-through Unlit, translucent lines,
+//   4. everything blended (LitTransparent, Water, see-through Unlit, translucent lines,
 //      sprites, particle effects), by sorting order (sprites; the rest 0) then back to
 //      front by the view depth of its centre, depth tested, not written.
 // Lit shading sums up to shaders::kMaxLights directional lights and the scene's ambient
-// colour, plus each material's "_EmissionColor". Vectors keep their capacity between
-// frames: a frame of a scene already seen allocates nothing.
+// colour, the first shadow-casting light dimmed where its shadow map says so, plus each
+// material's highlight, reflection and "_EmissionColor"; meshes, lines, sprites and
+// particles are fogged by distance. Vectors keep their capacity between frames: a frame
+// of a scene already seen allocates nothing.
 class ScenePass {
 public:
     ScenePass() = default;
@@ -60,13 +65,19 @@ public:
     // collecting nothing, when the scene has no active camera.
     bool Collect(engine::Engine& engine, float aspect, MeshCache& meshes, TextureCache& textures,
                  std::vector<StreamVertex>& stream);
+    // Sends the frame's instance data and renders the sun's shadow map when a light
+    // casts shadows; the framebuffer and viewport bound before are bound again after.
+    void DrawShadowMap();
     // Draws what Collect gathered; `stream` holds the uploaded frame geometry.
     void Draw(const StreamBuffer& stream);
 
+    // The camera's clear colour, or the sky's horizon colour while the sky is on.
     engine::Color ClearColor() const { return clearColor_; }
-    // Draw calls and mesh draws of the last Draw.
+    // Draw calls and mesh draws of the last Draw, and draw calls of the last shadow map
+    // (0 when no light cast shadows).
     std::uint32_t DrawCalls() const { return drawCalls_; }
     std::uint32_t MeshDraws() const { return meshDraws_; }
+    std::uint32_t ShadowDrawCalls() const { return shadowDrawCalls_; }
 
 private:
     enum class Queue : std::uint8_t { Opaque, Layer, Blended };
@@ -85,8 +96,18 @@ private:
         engine::Vec4 textureTransform{1.0f, 1.0f, 0.0f, 0.0f};  // scale, offset
         engine::Color color;
         engine::Vec3 emission{0.0f};
+        engine::Vec3 specular{0.0f};  // highlight colour; black for none
+        float shininess = 24.0f;
+        float reflectivity = 0.0f;
+        float bump = 0.0f;
+        // LitCoated: the under-surface.
+        GLuint underTexture = 0;
+        engine::Vec4 underTransform{1.0f, 1.0f, 0.0f, 0.0f};
+        engine::Color underColor;
         float depth = 0.0f;  // view depth of the renderer's bounds centre
         bool lit = true;
+        bool coated = false;
+        bool castsShadows = false;
     };
     struct StreamItem {
         GLint first = 0;
@@ -109,8 +130,24 @@ private:
         engine::Vec3 forward{0.0f, 0.0f, 1.0f};
         bool orthographic = false;
     };
+    // The look of the world this frame (RenderSettings), as the shaders take it.
+    struct Look {
+        bool sky = false;
+        engine::Vec3 skyTop{0.0f}, skyHorizon{0.0f}, skyBottom{0.0f};
+        engine::Vec4 fog{0.0f};  // start, 1 / (end - start), maximum share (0: none)
+        engine::Vec3 fogColor{0.0f};
+    };
+    struct Shadow {
+        bool active = false;
+        int lightIndex = -1;  // among the lights given to the shader
+        int resolution = 0;
+        ShadowView view;
+        engine::Vec4 params{0.0f};  // strength, filter step, depth bias, rim fade
+        float normalBias = 0.0f;
+    };
 
-    void CollectLights(engine::Engine& engine);
+    void CollectLights(engine::Engine& engine, const engine::Camera& camera, float aspect);
+    void CollectLook(engine::Engine& engine, const engine::Camera& camera);
     void CollectMeshes(engine::MeshRenderer& renderer, MeshCache& meshes, TextureCache& textures,
                        engine::Log& log);
     void CollectLine(const engine::LineRenderer& line, TextureCache& textures,
@@ -121,8 +158,11 @@ private:
     float ViewDepth(engine::Vec3 world) const;
     void AddBlended(int order, float depth, bool mesh, std::uint32_t index);
 
+    // Points the instance attributes of the item's vertex array at its instances.
+    void BindInstances(const MeshItem& item);
     // Draws `count` instances of the item's part, the item's instance first.
     void DrawMesh(const MeshItem& item, bool opaque, GLsizei count = 1);
+    void DrawSky();
     // Draws the opaque queue, one instanced call per run of the same part and material.
     void DrawOpaque();
     void UploadInstances();
@@ -134,19 +174,33 @@ private:
 
     ShaderProgram meshProgram_;
     ShaderProgram streamProgram_;
+    ShaderProgram skyProgram_;
     struct MeshUniforms {
-        GLint viewProjection = -1, textureTransform = -1;
-        GLint color = -1, emission = -1, ambient = -1, lightCount = -1;
-        GLint lightDirection = -1, lightColor = -1, lit = -1, opaque = -1, texture = -1;
+        GLint viewProjection = -1, textureTransform = -1, underTransform = -1;
+        GLint color = -1, underColor = -1, kind = -1, emission = -1, ambient = -1;
+        GLint lightCount = -1, lightDirection = -1, lightColor = -1, lit = -1, opaque = -1;
+        GLint texture = -1, underTexture = -1, shadowMap = -1;
+        GLint specular = -1, shininess = -1, reflectivity = -1, bump = -1;
+        GLint shadowMatrix = -1, shadowNormalBias = -1, shadowLight = -1, shadowParams = -1;
+        GLint eye = -1, viewForward = -1, orthographic = -1, fog = -1, fogColor = -1;
+        GLint skyTop = -1, skyHorizon = -1, skyBottom = -1;
     } mu_;
     struct StreamUniforms {
         GLint viewProjection = -1, texture = -1, distanceField = -1;
+        GLint eye = -1, fog = -1, fogColor = -1;
     } su_;
+    struct SkyUniforms {
+        GLint inverseViewProjection = -1, top = -1, horizon = -1, bottom = -1;
+    } ku_;
+    GLuint skyVao_ = 0;  // no attributes: the sky's triangle comes from the vertex index
+    ShadowMap shadowMap_;
     GLuint particleTexture_ = 0;  // soft white disc
     GLuint instanceBuffer_ = 0;   // per-instance matrices of the frame's mesh draws
     GLsizeiptr instanceCapacityBytes_ = 0;
 
     View view_;
+    Look look_;
+    Shadow shadow_;
     engine::Color clearColor_ = engine::Color::Black();
     engine::Color ambient_ = engine::Color::Black();
     int lightCount_ = 0;
@@ -173,6 +227,7 @@ private:
     bool culling_ = true;
     std::uint32_t drawCalls_ = 0;
     std::uint32_t meshDraws_ = 0;
+    std::uint32_t shadowDrawCalls_ = 0;
 };
 
 }  // namespace render
