@@ -40,6 +40,7 @@ namespace properties = engine::properties;
 
 constexpr int kParticleTextureSize = 64;
 constexpr float kShadowRimFade = 0.05f;  // share of the map over which shadows fade out
+constexpr float kMaxShadowStep = 1.5f;   // texels between the shadow filter's taps
 constexpr GLint kMainTextureUnit = 0;
 constexpr GLint kUnderTextureUnit = 1;
 constexpr GLint kShadowMapUnit = 2;
@@ -321,8 +322,11 @@ void ScenePass::CollectLights(engine::Engine& engine, const engine::Camera& came
     shadow_.resolution = sun->ClampedShadowResolution();
     shadow_.view = FitShadowView(sun->Direction(), area, shadow_.resolution);
     const float mapMetres = std::max(shadow_.view.depthRange, 1.0e-3f);  // the map's side
+    // The filter's taps stay within 1.5 texels of each other, so its bilinear
+    // comparisons blend into one smooth edge rather than stepped copies.
+    const float texel = shadow_.view.texelUv;
     const float step =
-        std::max(sound(sun->ShadowSoftness(), 0.0f) / mapMetres, shadow_.view.texelUv);
+        std::clamp(sound(sun->ShadowSoftness(), 0.0f) / mapMetres, texel, kMaxShadowStep * texel);
     shadow_.params = {engine::Clamp01(sun->ShadowStrength()), step,
                       sound(sun->ShadowBias(), 0.0f) / shadow_.view.depthRange, kShadowRimFade};
     shadow_.normalBias = sound(sun->ShadowNormalBias(), 0.0f);

@@ -49,8 +49,10 @@ public:
     // How much of this light a shadow takes away, 0 (none) to 1 (all: ambient only).
     float ShadowStrength() const { return shadowStrength_; }
     void SetShadowStrength(float share) { shadowStrength_ = share; }
-    // Half the width of a shadow's soft edge in metres (0 or more); the renderer
-    // filters at least about one texel of the map whatever this says.
+    // Half the width of a shadow's soft edge in metres (0 or more). The renderer's
+    // filter spans from about 1.5 to 2 texels of the map either side of the edge, so
+    // the edge it can draw lies between those widths: texels are 2 x the area's radius
+    // / the resolution metres wide.
     float ShadowSoftness() const { return shadowSoftness_; }
     void SetShadowSoftness(float metres) { shadowSoftness_ = metres; }
     // Offsets against self-shadowing (acne), in metres, 0 or more: towards the light
