@@ -40,10 +40,10 @@ namespace properties = engine::properties;
 
 constexpr int kParticleTextureSize = 64;
 constexpr float kShadowRimFade = 0.05f;  // share of the map over which shadows fade out
-constexpr float kMaxShadowStep = 1.5f;   // texels between the shadow filter's taps
-constexpr GLint kMainTextureUnit = 0;
-constexpr GLint kUnderTextureUnit = 1;
-constexpr GLint kShadowMapUnit = 2;
+constexpr float kMaxShadowStep = 2.0f;   // texels between the shadow filter's taps
+constexpr GLint kMainTextureUnit = MeshPrograms::kMainTextureUnit;
+constexpr GLint kUnderTextureUnit = MeshPrograms::kUnderTextureUnit;
+constexpr GLint kShadowMapUnit = MeshPrograms::kShadowMapUnit;
 
 engine::Vec3 Rgb(Color c) {
     return {c.r, c.g, c.b};
@@ -110,9 +110,7 @@ ScenePass::~ScenePass() {
 }
 
 bool ScenePass::Initialise(std::string& error) {
-    if (!meshProgram_.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error)) {
-        return false;
-    }
+    if (!meshPrograms_.Initialise(error)) return false;
     if (!streamProgram_.Build("stream", shaders::kStreamVertex, shaders::kStreamFragment, error)) {
         return false;
     }
@@ -120,39 +118,6 @@ bool ScenePass::Initialise(std::string& error) {
         return false;
     }
     if (!shadowMap_.Initialise(error)) return false;
-    const ShaderProgram& m = meshProgram_;
-    mu_.viewProjection = m.Uniform("uViewProjection");
-    mu_.textureTransform = m.Uniform("uTextureTransform");
-    mu_.underTransform = m.Uniform("uUnderTransform");
-    mu_.color = m.Uniform("uColor");
-    mu_.underColor = m.Uniform("uUnderColor");
-    mu_.kind = m.Uniform("uKind");
-    mu_.emission = m.Uniform("uEmission");
-    mu_.ambient = m.Uniform("uAmbient");
-    mu_.lightCount = m.Uniform("uLightCount");
-    mu_.lightDirection = m.Uniform("uLightDirection");
-    mu_.lightColor = m.Uniform("uLightColor");
-    mu_.lit = m.Uniform("uLit");
-    mu_.opaque = m.Uniform("uOpaque");
-    mu_.texture = m.Uniform("uMainTexture");
-    mu_.underTexture = m.Uniform("uUnderTexture");
-    mu_.shadowMap = m.Uniform("uShadowMap");
-    mu_.specular = m.Uniform("uSpecular");
-    mu_.shininess = m.Uniform("uShininess");
-    mu_.reflectivity = m.Uniform("uReflectivity");
-    mu_.bump = m.Uniform("uBump");
-    mu_.shadowMatrix = m.Uniform("uShadowMatrix");
-    mu_.shadowNormalBias = m.Uniform("uShadowNormalBias");
-    mu_.shadowLight = m.Uniform("uShadowLight");
-    mu_.shadowParams = m.Uniform("uShadowParams");
-    mu_.eye = m.Uniform("uEye");
-    mu_.viewForward = m.Uniform("uViewForward");
-    mu_.orthographic = m.Uniform("uOrthographic");
-    mu_.fog = m.Uniform("uFog");
-    mu_.fogColor = m.Uniform("uFogColor");
-    mu_.skyTop = m.Uniform("uSkyTop");
-    mu_.skyHorizon = m.Uniform("uSkyHorizon");
-    mu_.skyBottom = m.Uniform("uSkyBottom");
     su_.viewProjection = streamProgram_.Uniform("uViewProjection");
     su_.texture = streamProgram_.Uniform("uTexture");
     su_.distanceField = streamProgram_.Uniform("uDistanceField");
@@ -163,10 +128,6 @@ bool ScenePass::Initialise(std::string& error) {
     ku_.top = skyProgram_.Uniform("uSkyTop");
     ku_.horizon = skyProgram_.Uniform("uSkyHorizon");
     ku_.bottom = skyProgram_.Uniform("uSkyBottom");
-    meshProgram_.Use();
-    glUniform1i(mu_.texture, kMainTextureUnit);
-    glUniform1i(mu_.underTexture, kUnderTextureUnit);
-    glUniform1i(mu_.shadowMap, kShadowMapUnit);
     streamProgram_.Use();
     glUniform1i(su_.texture, kMainTextureUnit);
     glUseProgram(0);
@@ -177,6 +138,22 @@ bool ScenePass::Initialise(std::string& error) {
     lightDirections_.assign(shaders::kMaxLights, Vec3(0.0f, 0.0f, 1.0f));
     lightColors_.assign(shaders::kMaxLights, Vec3(0.0f));
     return true;
+}
+
+bool ScenePass::InView(Vec3 centre, float radius) const {
+    for (const Vec4& plane : frustum_) {
+        if (glm::dot(Vec3(plane), centre) + plane.w < -radius) return false;
+    }
+    return true;
+}
+
+bool ScenePass::CastsIntoShadowMap(Vec3 centre, float radius) const {
+    if (!shadow_.active) return false;
+    // In the map's box across the light and not beyond its far side; anything nearer
+    // the light than the box is clamped onto its near side and still casts.
+    const Vec4 p = shadow_.view.lightViewProjection * Vec4(centre, 1.0f);
+    const float margin = 1.0f + radius / shadow_.areaRadius;
+    return std::abs(p.x) <= margin && std::abs(p.y) <= margin && p.z <= margin;
 }
 
 float ScenePass::ViewDepth(Vec3 world) const {
@@ -193,6 +170,7 @@ bool ScenePass::Collect(engine::Engine& engine, float aspect, MeshCache& meshes,
     meshItems_.clear();
     streamItems_.clear();
     opaque_.clear();
+    casters_.clear();
     opaqueLines_.clear();
     layers_.clear();
     blended_.clear();
@@ -213,6 +191,14 @@ bool ScenePass::Collect(engine::Engine& engine, float aspect, MeshCache& meshes,
     view_.forward = eye.Forward();
     view_.orthographic = camera->Orthographic();
 
+    // The view's six planes (Gribb and Hartmann), pointing inwards, normalised.
+    const Mat4 m = glm::transpose(view_.viewProjection);
+    const Vec4 rows[] = {m[3] + m[0], m[3] - m[0], m[3] + m[1],
+                         m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+    for (std::size_t i = 0; i < 6; ++i) {
+        const float length = glm::length(Vec3(rows[i]));
+        frustum_[i] = length > 0.0f ? rows[i] / length : Vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    }
     CollectLook(engine, *camera);
     CollectLights(engine, *camera, aspect);
     scene.ForEach<engine::MeshRenderer>([&](engine::MeshRenderer& renderer) {
@@ -236,11 +222,20 @@ bool ScenePass::Collect(engine::Engine& engine, float aspect, MeshCache& meshes,
     std::sort(opaque_.begin(), opaque_.end(), [this](std::uint32_t a, std::uint32_t b) {
         const MeshItem& x = meshItems_[a];
         const MeshItem& y = meshItems_[b];
+        if (x.program != y.program) return std::less<>()(x.program, y.program);
         if (x.texture != y.texture) return x.texture < y.texture;
         if (x.mesh->vao != y.mesh->vao) return x.mesh->vao < y.mesh->vao;
         if (x.firstIndex != y.firstIndex) return x.firstIndex < y.firstIndex;
         if (x.material != y.material) return std::less<>()(x.material, y.material);
         if (x.depth != y.depth) return x.depth < y.depth;
+        return a < b;
+    });
+    std::sort(casters_.begin(), casters_.end(), [this](std::uint32_t a, std::uint32_t b) {
+        const MeshItem& x = meshItems_[a];
+        const MeshItem& y = meshItems_[b];
+        if (x.mesh->vao != y.mesh->vao) return x.mesh->vao < y.mesh->vao;
+        if (x.firstIndex != y.firstIndex) return x.firstIndex < y.firstIndex;
+        if (x.indexCount != y.indexCount) return x.indexCount < y.indexCount;
         return a < b;
     });
     std::sort(blended_.begin(), blended_.end(), [](const BlendedItem& a, const BlendedItem& b) {
@@ -295,6 +290,7 @@ void ScenePass::CollectLights(engine::Engine& engine, const engine::Camera& came
         }
     });
     shadow_.active = sun != nullptr;
+    shadow_.filter = ShadowFilter::None;
     if (!shadow_.active) {
         shadow_.lightIndex = -1;
         return;
@@ -321,12 +317,15 @@ void ScenePass::CollectLights(engine::Engine& engine, const engine::Camera& came
     }
     shadow_.resolution = sun->ClampedShadowResolution();
     shadow_.view = FitShadowView(sun->Direction(), area, shadow_.resolution);
+    shadow_.areaRadius = std::max(area.radius, 0.01f);
     const float mapMetres = std::max(shadow_.view.depthRange, 1.0e-3f);  // the map's side
-    // The filter's taps stay within 1.5 texels of each other, so its bilinear
+    // The filter's taps stay within 2 texels of each other, so their bilinear
     // comparisons blend into one smooth edge rather than stepped copies.
     const float texel = shadow_.view.texelUv;
-    const float step =
-        std::clamp(sound(sun->ShadowSoftness(), 0.0f) / mapMetres, texel, kMaxShadowStep * texel);
+    const float softness = sound(sun->ShadowSoftness(), 0.0f) / mapMetres;
+    const float step = std::clamp(softness, texel, kMaxShadowStep * texel);
+    // One bilinear comparison already gives an edge a texel wide.
+    shadow_.filter = softness > texel ? ShadowFilter::Soft : ShadowFilter::Hard;
     shadow_.params = {engine::Clamp01(sun->ShadowStrength()), step,
                       sound(sun->ShadowBias(), 0.0f) / shadow_.view.depthRange, kShadowRimFade};
     shadow_.normalBias = sound(sun->ShadowNormalBias(), 0.0f);
@@ -354,6 +353,19 @@ void ScenePass::CollectMeshes(engine::MeshRenderer& renderer, MeshCache& meshes,
     const auto objectIndex = static_cast<std::uint32_t>(objects_.size());
     objects_.push_back(object);
     const float depth = ViewDepth(Vec3(object.model * Vec4(mesh->bounds.Center(), 1.0f)));
+    const float largestScale =
+        std::max({glm::length(linear[0]), glm::length(linear[1]), glm::length(linear[2])});
+    const float radius = 0.5f * glm::length(mesh->bounds.Size()) * largestScale;
+    const float nearDepth = depth - radius;
+    const Vec3 centre = Vec3(object.model * Vec4(mesh->bounds.Center(), 1.0f));
+    // Out of sight and casting no shadow into it: nothing to draw. Out of sight but
+    // casting: only into the shadow map.
+    const bool visible = InView(centre, radius);
+    const bool caster = renderer.CastsShadows() && CastsIntoShadowMap(centre, radius);
+    if (!visible && !caster) {
+        objects_.pop_back();
+        return;
+    }
 
     renderer.ForEachDraw([&](const engine::MeshDraw& draw) {
         const Material& material = *draw.material;
@@ -378,6 +390,28 @@ void ScenePass::CollectMeshes(engine::MeshRenderer& renderer, MeshCache& meshes,
             item.reflectivity = material.GetFloat(properties::kReflectivity);
             item.bump = material.GetFloat(properties::kBumpScale);
         }
+        MeshVariant variant;
+        variant.lit = item.lit;
+        variant.shadows = shadow_.filter;
+        variant.fog = look_.fog.z > 0.0f;
+        if (material.Kind() == ShadingKind::LitCoated) {
+            variant.surface = MeshSurface::Coated;
+        } else if (item.reflectivity > 0.0f || item.bump > 0.0f) {
+            variant.surface = MeshSurface::Mirror;
+        } else if (item.specular != Vec3(0.0f)) {
+            variant.surface = MeshSurface::Shiny;
+        }
+        item.program = meshPrograms_.Get(variant, log);
+        if (item.program == nullptr) return;
+        const bool opaque = draw.materialSlot < parts && !IsBlended(material);
+        if (!visible) {
+            // A caster behind the camera or beside the view: its opaque parts only.
+            if (!opaque) return;
+            item.castsShadows = true;
+            casters_.push_back(static_cast<std::uint32_t>(meshItems_.size()));
+            meshItems_.push_back(item);
+            return;
+        }
         if (material.Kind() == ShadingKind::LitCoated) {
             item.coated = true;
             item.underTexture = textures.Get(material.GetTexture(properties::kUnderTex));
@@ -387,6 +421,7 @@ void ScenePass::CollectMeshes(engine::MeshRenderer& renderer, MeshCache& meshes,
             item.underColor = material.GetColor(properties::kUnderColor);
         }
         item.depth = depth;
+        item.nearDepth = nearDepth;
         const auto index = static_cast<std::uint32_t>(meshItems_.size());
         meshItems_.push_back(item);
         if (draw.materialSlot >= parts) {
@@ -398,8 +433,11 @@ void ScenePass::CollectMeshes(engine::MeshRenderer& renderer, MeshCache& meshes,
         } else if (IsBlended(material)) {
             AddBlended(0, depth, true, index);
         } else {
-            meshItems_.back().castsShadows = renderer.CastsShadows();
             opaque_.push_back(index);
+            if (caster) {
+                meshItems_.back().castsShadows = true;
+                casters_.push_back(index);
+            }
         }
     });
 }
@@ -552,10 +590,34 @@ void ScenePass::SetCulling(bool on) {
     culling_ = on;
 }
 
-void ScenePass::UseMeshProgram() {
-    if (boundProgram_ == meshProgram_.Id()) return;
-    meshProgram_.Use();
-    boundProgram_ = meshProgram_.Id();
+void ScenePass::UseMeshProgram(MeshPrograms::Program& program) {
+    const GLuint id = program.program.Id();
+    if (boundProgram_ != id) {
+        program.program.Use();
+        boundProgram_ = id;
+    }
+    if (program.frame == frameSerial_) return;
+    // The frame's uniforms, once per frame for each program that draws.
+    program.frame = frameSerial_;
+    const MeshUniforms& u = program.uniforms;
+    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, &view_.viewProjection[0][0]);
+    glUniform3f(u.ambient, ambient_.r, ambient_.g, ambient_.b);
+    glUniform1i(u.lightCount, lightCount_);
+    glUniform3fv(u.lightDirection, shaders::kMaxLights, &lightDirections_[0].x);
+    glUniform3fv(u.lightColor, shaders::kMaxLights, &lightColors_[0].x);
+    glUniform3f(u.eye, view_.position.x, view_.position.y, view_.position.z);
+    glUniform3f(u.viewForward, view_.forward.x, view_.forward.y, view_.forward.z);
+    glUniform1i(u.orthographic, view_.orthographic ? 1 : 0);
+    glUniform4f(u.fog, look_.fog.x, look_.fog.y, look_.fog.z, look_.fog.w);
+    glUniform3f(u.fogColor, look_.fogColor.x, look_.fogColor.y, look_.fogColor.z);
+    glUniform3f(u.skyTop, look_.skyTop.x, look_.skyTop.y, look_.skyTop.z);
+    glUniform3f(u.skyHorizon, look_.skyHorizon.x, look_.skyHorizon.y, look_.skyHorizon.z);
+    glUniform3f(u.skyBottom, look_.skyBottom.x, look_.skyBottom.y, look_.skyBottom.z);
+    glUniform1i(u.shadowLight, shadow_.lightIndex);
+    glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, &shadow_.view.lookup[0][0]);
+    glUniform1f(u.shadowNormalBias, shadow_.normalBias);
+    glUniform4f(u.shadowParams, shadow_.params.x, shadow_.params.y, shadow_.params.z,
+                shadow_.params.w);
 }
 
 void ScenePass::UseStreamProgram() {
@@ -564,7 +626,7 @@ void ScenePass::UseStreamProgram() {
     boundProgram_ = streamProgram_.Id();
 }
 
-void ScenePass::BindInstances(const MeshItem& item) {
+void ScenePass::BindInstances(const MeshItem& item, std::uint32_t instance) {
     if (item.mesh->vao != boundVao_) {
         glBindVertexArray(item.mesh->vao);
         boundVao_ = item.mesh->vao;
@@ -572,7 +634,7 @@ void ScenePass::BindInstances(const MeshItem& item) {
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     constexpr GLsizei stride = sizeof(ObjectData);
-    const std::size_t base = static_cast<std::size_t>(item.instance) * sizeof(ObjectData);
+    const std::size_t base = static_cast<std::size_t>(instance) * sizeof(ObjectData);
     for (GLuint i = 0; i < 4; ++i) {
         glVertexAttribPointer(MeshCache::kFirstInstanceAttribute + i, 4, GL_FLOAT, GL_FALSE, stride,
                               ByteOffset(base + offsetof(ObjectData, model) + 16 * i));
@@ -584,24 +646,24 @@ void ScenePass::BindInstances(const MeshItem& item) {
 }
 
 void ScenePass::DrawMesh(const MeshItem& item, bool opaque, GLsizei count) {
-    BindInstances(item);
+    UseMeshProgram(*item.program);
+    const MeshUniforms& u = item.program->uniforms;
+    BindInstances(item, item.instance);
     BindTexture(item.texture);
     const Vec4& st = item.textureTransform;
-    glUniform4f(mu_.textureTransform, st.x, st.y, st.z, st.w);
-    glUniform4f(mu_.color, item.color.r, item.color.g, item.color.b, item.color.a);
-    glUniform3f(mu_.emission, item.emission.x, item.emission.y, item.emission.z);
-    glUniform1i(mu_.lit, item.lit ? 1 : 0);
-    glUniform1f(mu_.opaque, opaque ? 1.0f : 0.0f);
-    glUniform3f(mu_.specular, item.specular.x, item.specular.y, item.specular.z);
-    glUniform1f(mu_.shininess, item.shininess);
-    glUniform1f(mu_.reflectivity, item.reflectivity);
-    glUniform1f(mu_.bump, item.bump);
-    glUniform1i(mu_.kind, item.coated ? 1 : 0);
+    glUniform4f(u.textureTransform, st.x, st.y, st.z, st.w);
+    glUniform4f(u.color, item.color.r, item.color.g, item.color.b, item.color.a);
+    glUniform3f(u.emission, item.emission.x, item.emission.y, item.emission.z);
+    glUniform1f(u.opaque, opaque ? 1.0f : 0.0f);
+    glUniform3f(u.specular, item.specular.x, item.specular.y, item.specular.z);
+    glUniform1f(u.shininess, item.shininess);
+    glUniform1f(u.reflectivity, item.reflectivity);
+    glUniform1f(u.bump, item.bump);
     if (item.coated) {
         const Vec4& ut = item.underTransform;
-        glUniform4f(mu_.underTransform, ut.x, ut.y, ut.z, ut.w);
+        glUniform4f(u.underTransform, ut.x, ut.y, ut.z, ut.w);
         const Color& uc = item.underColor;
-        glUniform4f(mu_.underColor, uc.r, uc.g, uc.b, uc.a);
+        glUniform4f(u.underColor, uc.r, uc.g, uc.b, uc.a);
         glActiveTexture(GL_TEXTURE0 + kUnderTextureUnit);
         glBindTexture(GL_TEXTURE_2D, item.underTexture);
         glActiveTexture(GL_TEXTURE0 + kMainTextureUnit);
@@ -621,18 +683,13 @@ void ScenePass::DrawShadowMap() {
     boundVao_ = 0;
     streamBound_ = false;
     const auto sameCaster = [](const MeshItem& a, const MeshItem& b) {
-        return b.castsShadows && a.mesh == b.mesh && a.firstIndex == b.firstIndex &&
-               a.indexCount == b.indexCount;
+        return a.mesh == b.mesh && a.firstIndex == b.firstIndex && a.indexCount == b.indexCount;
     };
-    for (std::size_t k = 0; k < opaque_.size();) {
-        const MeshItem& first = meshItems_[opaque_[k]];
+    for (std::size_t k = 0; k < casters_.size();) {
+        const MeshItem& first = meshItems_[casters_[k]];
         std::size_t run = 1;
-        if (!first.castsShadows) {
-            ++k;
-            continue;
-        }
-        while (k + run < opaque_.size() && sameCaster(first, meshItems_[opaque_[k + run]])) ++run;
-        BindInstances(first);
+        while (k + run < casters_.size() && sameCaster(first, meshItems_[casters_[k + run]])) ++run;
+        BindInstances(first, first.shadowInstance);
         glDrawElementsInstanced(
             GL_TRIANGLES, static_cast<GLsizei>(first.indexCount), GL_UNSIGNED_INT,
             ByteOffset(static_cast<std::size_t>(first.firstIndex) * sizeof(std::uint32_t)),
@@ -676,6 +733,11 @@ void ScenePass::UploadInstances() {
     for (const BlendedItem& item : blended_) {
         if (item.mesh) give(meshItems_[item.index]);
     }
+    for (const std::uint32_t i : casters_) {
+        MeshItem& item = meshItems_[i];
+        item.shadowInstance = static_cast<std::uint32_t>(instances_.size());
+        instances_.push_back(objects_[item.object]);
+    }
     if (instances_.empty()) return;
     const auto bytes = static_cast<GLsizeiptr>(instances_.size() * sizeof(ObjectData));
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
@@ -685,16 +747,30 @@ void ScenePass::UploadInstances() {
 }
 
 void ScenePass::DrawOpaque() {
+    // Runs of one part and material, each one instanced call; the runs nearest the
+    // camera first, so that what they hide is rejected by the depth test before it is
+    // shaded.
     const auto sameDraw = [](const MeshItem& a, const MeshItem& b) {
         return a.mesh == b.mesh && a.firstIndex == b.firstIndex && a.indexCount == b.indexCount &&
-               a.material == b.material && a.texture == b.texture;
+               a.material == b.material && a.texture == b.texture && a.program == b.program;
     };
+    runs_.clear();
     for (std::size_t k = 0; k < opaque_.size();) {
         const MeshItem& first = meshItems_[opaque_[k]];
         std::size_t run = 1;
-        while (k + run < opaque_.size() && sameDraw(first, meshItems_[opaque_[k + run]])) ++run;
-        DrawMesh(first, true, static_cast<GLsizei>(run));
+        float nearest = first.nearDepth;
+        while (k + run < opaque_.size() && sameDraw(first, meshItems_[opaque_[k + run]])) {
+            nearest = std::min(nearest, meshItems_[opaque_[k + run]].nearDepth);
+            ++run;
+        }
+        runs_.push_back({static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(run), nearest});
         k += run;
+    }
+    std::sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) {
+        return a.nearDepth != b.nearDepth ? a.nearDepth < b.nearDepth : a.first < b.first;
+    });
+    for (const Run& run : runs_) {
+        DrawMesh(meshItems_[opaque_[run.first]], true, static_cast<GLsizei>(run.count));
     }
 }
 
@@ -715,26 +791,7 @@ void ScenePass::Draw(const StreamBuffer& stream) {
     glEnable(GL_CULL_FACE);
     culling_ = true;
 
-    // Per-frame uniforms of both programs.
-    meshProgram_.Use();
-    glUniformMatrix4fv(mu_.viewProjection, 1, GL_FALSE, &view_.viewProjection[0][0]);
-    glUniform3f(mu_.ambient, ambient_.r, ambient_.g, ambient_.b);
-    glUniform1i(mu_.lightCount, lightCount_);
-    glUniform3fv(mu_.lightDirection, shaders::kMaxLights, &lightDirections_[0].x);
-    glUniform3fv(mu_.lightColor, shaders::kMaxLights, &lightColors_[0].x);
-    glUniform3f(mu_.eye, view_.position.x, view_.position.y, view_.position.z);
-    glUniform3f(mu_.viewForward, view_.forward.x, view_.forward.y, view_.forward.z);
-    glUniform1i(mu_.orthographic, view_.orthographic ? 1 : 0);
-    glUniform4f(mu_.fog, look_.fog.x, look_.fog.y, look_.fog.z, look_.fog.w);
-    glUniform3f(mu_.fogColor, look_.fogColor.x, look_.fogColor.y, look_.fogColor.z);
-    glUniform3f(mu_.skyTop, look_.skyTop.x, look_.skyTop.y, look_.skyTop.z);
-    glUniform3f(mu_.skyHorizon, look_.skyHorizon.x, look_.skyHorizon.y, look_.skyHorizon.z);
-    glUniform3f(mu_.skyBottom, look_.skyBottom.x, look_.skyBottom.y, look_.skyBottom.z);
-    glUniform1i(mu_.shadowLight, shadow_.active ? shadow_.lightIndex : -1);
-    glUniformMatrix4fv(mu_.shadowMatrix, 1, GL_FALSE, &shadow_.view.lookup[0][0]);
-    glUniform1f(mu_.shadowNormalBias, shadow_.active ? shadow_.normalBias : 0.0f);
-    glUniform4f(mu_.shadowParams, shadow_.params.x, shadow_.params.y, shadow_.params.z,
-                shadow_.params.w);
+    ++frameSerial_;
     glActiveTexture(GL_TEXTURE0 + kShadowMapUnit);
     glBindTexture(GL_TEXTURE_2D, shadowMap_.Texture());
     glActiveTexture(GL_TEXTURE0 + kMainTextureUnit);
@@ -746,7 +803,6 @@ void ScenePass::Draw(const StreamBuffer& stream) {
     glUniform3f(su_.fogColor, look_.fogColor.x, look_.fogColor.y, look_.fogColor.z);
     boundProgram_ = streamProgram_.Id();
 
-    UseMeshProgram();
     DrawOpaque();
 
     const auto drawStream = [&](const StreamItem& item) {
@@ -766,13 +822,11 @@ void ScenePass::Draw(const StreamBuffer& stream) {
     glDepthFunc(GL_LEQUAL);  // layers lie exactly on their base
     for (const std::uint32_t i : layers_) {
         SetCulling(true);
-        UseMeshProgram();
         DrawMesh(meshItems_[i], false);
     }
     for (const BlendedItem& item : blended_) {
         if (item.mesh) {
             SetCulling(true);
-            UseMeshProgram();
             DrawMesh(meshItems_[item.index], false);
         } else {
             drawStream(streamItems_[item.index]);

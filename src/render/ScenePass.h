@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "render/MeshPrograms.h"
 #include "render/ShaderProgram.h"
 #include "render/ShadowMap.h"
 #include "render/StreamVertex.h"
@@ -90,8 +91,10 @@ private:
         std::uint32_t firstIndex = 0;
         std::uint32_t indexCount = 0;
         std::uint32_t object = 0;                    // index into objects_
-        std::uint32_t instance = 0;                  // index into instances_, given in Draw
+        std::uint32_t instance = 0;                  // index into instances_, given before drawing
+        std::uint32_t shadowInstance = 0;            // likewise for the shadow map (casters only)
         const engine::Material* material = nullptr;  // identity for batching
+        MeshPrograms::Program* program = nullptr;    // the variant that draws it
         GLuint texture = 0;
         engine::Vec4 textureTransform{1.0f, 1.0f, 0.0f, 0.0f};  // scale, offset
         engine::Color color;
@@ -104,15 +107,21 @@ private:
         GLuint underTexture = 0;
         engine::Vec4 underTransform{1.0f, 1.0f, 0.0f, 0.0f};
         engine::Color underColor;
-        float depth = 0.0f;  // view depth of the renderer's bounds centre
+        float depth = 0.0f;      // view depth of the renderer's bounds centre
+        float nearDepth = 0.0f;  // view depth of the nearest point of its bounding sphere
         bool lit = true;
         bool coated = false;
-        bool castsShadows = false;
+        bool castsShadows = false;  // drawn into the shadow map (listed in casters_)
     };
     struct StreamItem {
         GLint first = 0;
         GLsizei count = 0;
         GLuint texture = 0;
+    };
+    struct Run {  // opaque items [first, first + count) of opaque_, drawn as one call
+        std::uint32_t first = 0;
+        std::uint32_t count = 0;
+        float nearDepth = 0.0f;
     };
     struct BlendedItem {
         int order = 0;  // sprites' sorting order; 0 for the rest
@@ -139,9 +148,11 @@ private:
     };
     struct Shadow {
         bool active = false;
+        ShadowFilter filter = ShadowFilter::None;
         int lightIndex = -1;  // among the lights given to the shader
         int resolution = 0;
         ShadowView view;
+        float areaRadius = 1.0f;    // metres
         engine::Vec4 params{0.0f};  // strength, filter step, depth bias, rim fade
         float normalBias = 0.0f;
     };
@@ -156,35 +167,30 @@ private:
                        std::vector<StreamVertex>& stream);
     void CollectParticles(const engine::ParticleSystem& effect, std::vector<StreamVertex>& stream);
     float ViewDepth(engine::Vec3 world) const;
+    // Whether a sphere of world space touches the camera's view, or the shadow map's box.
+    bool InView(engine::Vec3 centre, float radius) const;
+    bool CastsIntoShadowMap(engine::Vec3 centre, float radius) const;
     void AddBlended(int order, float depth, bool mesh, std::uint32_t index);
 
-    // Points the instance attributes of the item's vertex array at its instances.
-    void BindInstances(const MeshItem& item);
+    // Points the instance attributes of the item's vertex array at its instances from
+    // `instance` on.
+    void BindInstances(const MeshItem& item, std::uint32_t instance);
     // Draws `count` instances of the item's part, the item's instance first.
     void DrawMesh(const MeshItem& item, bool opaque, GLsizei count = 1);
     void DrawSky();
     // Draws the opaque queue, one instanced call per run of the same part and material.
     void DrawOpaque();
     void UploadInstances();
-    void UseMeshProgram();
+    // Binds the program, with this frame's uniforms when it has not had them yet.
+    void UseMeshProgram(MeshPrograms::Program& program);
     void UseStreamProgram();
     void BindTexture(GLuint texture);
     void BindStream(const StreamBuffer& stream);
     void SetCulling(bool on);
 
-    ShaderProgram meshProgram_;
+    MeshPrograms meshPrograms_;
     ShaderProgram streamProgram_;
     ShaderProgram skyProgram_;
-    struct MeshUniforms {
-        GLint viewProjection = -1, textureTransform = -1, underTransform = -1;
-        GLint color = -1, underColor = -1, kind = -1, emission = -1, ambient = -1;
-        GLint lightCount = -1, lightDirection = -1, lightColor = -1, lit = -1, opaque = -1;
-        GLint texture = -1, underTexture = -1, shadowMap = -1;
-        GLint specular = -1, shininess = -1, reflectivity = -1, bump = -1;
-        GLint shadowMatrix = -1, shadowNormalBias = -1, shadowLight = -1, shadowParams = -1;
-        GLint eye = -1, viewForward = -1, orthographic = -1, fog = -1, fogColor = -1;
-        GLint skyTop = -1, skyHorizon = -1, skyBottom = -1;
-    } mu_;
     struct StreamUniforms {
         GLint viewProjection = -1, texture = -1, distanceField = -1;
         GLint eye = -1, fog = -1, fogColor = -1;
@@ -199,6 +205,7 @@ private:
     GLsizeiptr instanceCapacityBytes_ = 0;
 
     View view_;
+    engine::Vec4 frustum_[6];  // the view's planes: inside where dot(xyz, p) + w >= 0
     Look look_;
     Shadow shadow_;
     engine::Color clearColor_ = engine::Color::Black();
@@ -212,6 +219,8 @@ private:
     std::vector<MeshItem> meshItems_;
     std::vector<StreamItem> streamItems_;
     std::vector<std::uint32_t> opaque_;       // mesh items, sorted for state changes
+    std::vector<Run> runs_;                   // of opaque_, nearest first
+    std::vector<std::uint32_t> casters_;      // mesh items drawn into the shadow map
     std::vector<std::uint32_t> opaqueLines_;  // stream items
     std::vector<std::uint32_t> layers_;       // mesh items, in collection order
     std::vector<BlendedItem> blended_;
@@ -228,6 +237,7 @@ private:
     std::uint32_t drawCalls_ = 0;
     std::uint32_t meshDraws_ = 0;
     std::uint32_t shadowDrawCalls_ = 0;
+    std::uint64_t frameSerial_ = 0;  // counts Draw calls, for the programs' frame uniforms
 };
 
 }  // namespace render

@@ -228,5 +228,22 @@ TEST_F(ShadowTest, RendererThatCastsNoShadowsLeavesTheWallLit) {
     EXPECT_EQ(renderer.Stats().shadowDrawCalls, 1u) << "the wall alone";
 }
 
+TEST_F(ShadowTest, CasterOutOfSightStillCastsIntoTheView) {
+    // A box left of the view and nearer the sun: not drawn, yet its shadow falls on the
+    // wall in view, from x = -0.7 to -0.5.
+    sun->SetShadowArea({{0.0f, 0.0f, 0.0f}, 3.0f});
+    Box({-1.6f, 0.0f, -1.0f}, Vec3(0.4f));
+    Draw();
+    EXPECT_NEAR(RedAt({-0.6f, 0.0f}), Dark(), 3);
+    EXPECT_NEAR(RedAt({-0.3f, 0.0f}), Lit(), 3);
+    EXPECT_EQ(renderer.Stats().meshDraws, 1u) << "the wall alone is drawn";
+    EXPECT_EQ(renderer.Stats().shadowDrawCalls, 2u) << "both cast";
+
+    // Out of the map's area as well: neither drawn nor cast.
+    sun->SetShadowArea({{0.0f, 0.0f, 0.0f}, 0.5f});
+    Draw();
+    EXPECT_EQ(renderer.Stats().shadowDrawCalls, 1u);
+}
+
 }  // namespace
 }  // namespace render::test

@@ -49,10 +49,11 @@ public:
     // How much of this light a shadow takes away, 0 (none) to 1 (all: ambient only).
     float ShadowStrength() const { return shadowStrength_; }
     void SetShadowStrength(float share) { shadowStrength_ = share; }
-    // Half the width of a shadow's soft edge in metres (0 or more). The renderer's
-    // filter spans from about 1.5 to 2 texels of the map either side of the edge, so
-    // the edge it can draw lies between those widths: texels are 2 x the area's radius
-    // / the resolution metres wide.
+    // Half the width of a shadow's soft edge in metres (0 or more). Up to a texel of the
+    // map (2 x the area's radius / the resolution metres) the renderer draws the edge
+    // of a single filtered comparison, about a texel wide; beyond that it filters four
+    // times as much, up to about two texels either side, which costs a software
+    // rasteriser several milliseconds a frame over a whole screen.
     float ShadowSoftness() const { return shadowSoftness_; }
     void SetShadowSoftness(float metres) { shadowSoftness_ = metres; }
     // Offsets against self-shadowing (acne), in metres, 0 or more: towards the light
@@ -85,7 +86,7 @@ private:
     float shadowSoftness_ = 0.04f;
     float shadowBias_ = 0.01f;
     float shadowNormalBias_ = 0.02f;
-    int shadowResolution_ = 2048;
+    int shadowResolution_ = 1024;
     std::optional<ShadowArea> shadowArea_;
     float shadowDistance_ = 30.0f;
 };
