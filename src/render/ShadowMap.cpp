@@ -135,7 +135,11 @@ void ShadowMap::Begin(int resolution, const ShadowView& view) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);  // thin casters (a quad, a sail) have no back to draw
+    // Only faces towards the sun: half the work, and what stands behind a lit face is in
+    // its shadow anyway. A single-sided quad turned away from the sun casts nothing.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
     glEnable(GL_DEPTH_CLAMP);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);  // slopes facing away from the light need the most
