@@ -112,7 +112,7 @@ float Material::DefaultFloat(PropertyId id, ShadingKind kind) {
     const bool water = kind == ShadingKind::Water;
     if (id == properties::kShininess) return water ? 300.0f : 24.0f;
     if (id == properties::kReflectivity) return water ? 1.0f : 0.0f;
-    if (id == properties::kBumpScale) return water ? 0.5f : 0.0f;
+    if (id == properties::kBumpScale) return water ? 0.25f : 0.0f;
     return 0.0f;
 }
 

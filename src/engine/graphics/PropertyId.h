@@ -47,7 +47,7 @@ inline constexpr PropertyId kSpecColor{"_SpecColor"};
 inline constexpr PropertyId kShininess{"_Shininess"};
 // Water: how much of the sky the surface mirrors at grazing angles (0 none, 1 all that
 // the angle gives): 1 on Water, 0 elsewhere. How strongly the brightness of "_MainTex"
-// ripples the surface's normal (0 flat): 0.5 on Water, 0 elsewhere.
+// ripples the surface's normal (0 flat): 0.25 on Water, 0 elsewhere.
 inline constexpr PropertyId kReflectivity{"_Reflectivity"};
 inline constexpr PropertyId kBumpScale{"_BumpScale"};
 // LitCoated: the surface under the coat; white and no texture.

@@ -80,7 +80,7 @@ TEST(Material, ShadingNumbersAndHighlightReadTheirKindsDefaultsUntilSet) {
     const Case cases[] = {
         {ShadingKind::LitOpaque, Color::Black(), 24.0f, 0.0f, 0.0f},
         {ShadingKind::LitCoated, Color::Black(), 24.0f, 0.0f, 0.0f},
-        {ShadingKind::Water, Color::White(), 300.0f, 1.0f, 0.5f},
+        {ShadingKind::Water, Color::White(), 300.0f, 1.0f, 0.25f},
     };
     for (const Case& c : cases) {
         Material material("Surface", c.kind);
