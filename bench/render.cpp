@@ -117,19 +117,26 @@ void BuildScene(Scene& scene) {
     }
 }
 
-void RenderLitMeshes(benchmark::State& state) {
-    const int samples = static_cast<int>(state.range(0));
-    Window window(samples);
+// Whether the window has a context and the renderer initialised in it; if not, the
+// benchmark is skipped with the reason.
+bool Ready(benchmark::State& state, const Window& window, render::Renderer& renderer) {
     if (!window.Ready()) {
         state.SkipWithError(("no OpenGL 3.3 context: " + window.Error()).c_str());
-        return;
+        return false;
     }
-    render::Renderer renderer;
     std::string error;
     if (!renderer.Initialise(error)) {
         state.SkipWithError(error.c_str());
-        return;
+        return false;
     }
+    return true;
+}
+
+void RenderLitMeshes(benchmark::State& state) {
+    const int samples = static_cast<int>(state.range(0));
+    Window window(samples);
+    render::Renderer renderer;
+    if (!Ready(state, window, renderer)) return;
     Engine engine;
     engine.SetScreenSize(kWidth, kHeight);
     engine.BuildScene(BuildScene);
@@ -186,16 +193,8 @@ void RenderHarbour(benchmark::State& state) {
     const bool look = state.range(2) != 0;
     const int samples = static_cast<int>(state.range(3));
     Window window(samples);
-    if (!window.Ready()) {
-        state.SkipWithError(("no OpenGL 3.3 context: " + window.Error()).c_str());
-        return;
-    }
     render::Renderer renderer;
-    std::string error;
-    if (!renderer.Initialise(error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!Ready(state, window, renderer)) return;
     Engine engine;
     engine.SetScreenSize(kWidth, kHeight);
     engine.BuildScene([view](Scene& scene) { bench::BuildHarbourStandIn(scene, view); });
