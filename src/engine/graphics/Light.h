@@ -83,7 +83,7 @@ private:
     float intensity_ = 1.0f;
     bool castsShadows_ = false;
     float shadowStrength_ = 0.8f;
-    float shadowSoftness_ = 0.04f;
+    float shadowSoftness_ = 0.02f;  // within a texel of the usual maps: the cheap filter
     float shadowBias_ = 0.01f;
     float shadowNormalBias_ = 0.02f;
     int shadowResolution_ = 1024;
