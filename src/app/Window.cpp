@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "app/AppOptions.h"
 
@@ -42,7 +43,26 @@ int KeepLoaded(dl_phdr_info* info, std::size_t /*size*/, void* /*data*/) {
     return 0;
 }
 
+// Whether the context draws on the CPU (Mesa's llvmpipe and softpipe, and the like).
+// Multisampling there costs about as much as the whole frame, which would halve the frame
+// rate, so such a context is made again without it.
+bool DrawsInSoftware() {
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (getString == nullptr) return false;
+    const auto* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+    return IsSoftwareRenderer(name != nullptr ? name : "");
+}
+
 }  // namespace
+
+bool IsSoftwareRenderer(std::string_view glRenderer) {
+    for (const char* marker : {"llvmpipe", "softpipe", "SWR", "Software Rasterizer"}) {
+        if (glRenderer.find(marker) != std::string_view::npos) return true;
+    }
+    return false;
+}
 
 std::pair<int, int> FitWindowSize(int width, int height, int usableWidth, int usableHeight,
                                   double fraction) {
@@ -85,6 +105,13 @@ std::unique_ptr<Window> Window::Open(const WindowRequest& request, std::string& 
             continue;
         }
         dl_iterate_phdr(KeepLoaded, nullptr);
+        if (samples > 0 && DrawsInSoftware()) {
+            SDL_GL_MakeCurrent(window, nullptr);
+            SDL_GL_DeleteContext(context);
+            SDL_DestroyWindow(window);
+            reason = "a software renderer draws without multisampling";
+            continue;
+        }
         int granted = 0;
         if (samples > 0 && SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &granted) != 0) {
             granted = 0;

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "app/PointerTranslator.h"
@@ -17,6 +18,9 @@ namespace app {
 std::pair<int, int> FitWindowSize(int width, int height, int usableWidth, int usableHeight,
                                   double fraction = 0.9);
 
+// Whether an OpenGL renderer name (GL_RENDERER) is one that draws on the CPU.
+bool IsSoftwareRenderer(std::string_view glRenderer);
+
 // What the app asks of its window.
 struct WindowRequest {
     int width = 720;  // window coordinates
@@ -28,7 +32,8 @@ struct WindowRequest {
 
 // The game's window and its OpenGL 3.3 core context, current on the calling thread from
 // Open until the window goes. Asks for 4x multisampling and falls back to none where the
-// driver does not offer it. Needs SDL's video subsystem.
+// driver does not offer it, and on a software renderer, where it would halve the frame
+// rate. Needs SDL's video subsystem.
 class Window {
 public:
     // The window, or null with a one-line reason in `error`.
