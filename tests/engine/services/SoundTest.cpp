@@ -77,18 +77,18 @@ TEST(Sound, RecordingKeepsCallsWithTheGameTimeAndTheStateTheyLeave) {
     sound.SetMuted(true);
 
     const auto& calls = recording.Calls();
-    ASSERT_EQ(calls.size(), 9u);
+    ASSERT_EQ(calls.size(), 10u);
     EXPECT_EQ(calls[0].call, RecordingSound::Call::Play);
     EXPECT_EQ(calls[0].cue, SoundCue::Throw);
     EXPECT_DOUBLE_EQ(calls[0].time, 0.5);
     EXPECT_EQ(calls[5].call, RecordingSound::Call::StopLoop);
     EXPECT_EQ(calls[5].cue, SoundCue::Spray);
     EXPECT_DOUBLE_EQ(calls[5].time, 1.25);
-    EXPECT_EQ(calls[7].call, RecordingSound::Call::SetVolume);
-    EXPECT_EQ(calls[7].group, SoundGroup::Ambience);
-    EXPECT_EQ(calls[7].volume, 1.5f);  // as asked
-    EXPECT_TRUE(calls[8].on);
-    EXPECT_DOUBLE_EQ(calls[8].time, 2.0);
+    EXPECT_EQ(calls[8].call, RecordingSound::Call::SetVolume);
+    EXPECT_EQ(calls[8].group, SoundGroup::Ambience);
+    EXPECT_EQ(calls[8].volume, 1.5f);  // as asked
+    EXPECT_TRUE(calls[9].on);
+    EXPECT_DOUBLE_EQ(calls[9].time, 2.0);
 
     EXPECT_EQ(recording.PlayCount(SoundCue::ReelClick), 2);
     EXPECT_EQ(recording.PlayCount(SoundCue::Splash), 0);
