@@ -205,13 +205,19 @@ float SdlSound::VolumeOf(SoundCue cue) const {
     return volumes_[static_cast<std::size_t>(engine::GroupOf(cue))];
 }
 
+void SdlSound::HaltLoop(SoundCue cue) {
+    Mix_HaltChannel(LoopChannel(cue));
+    loopsPlaying_.reset(static_cast<std::size_t>(cue));
+}
+
 void SdlSound::ReapSilentLoops() {
+    const std::bitset<engine::kSoundCueCount> stopped = loopsPlaying_ & ~loopsWanted_;
+    if (stopped.none()) return;
     for (SoundCue cue : engine::AllSoundCues()) {
-        const int channel = LoopChannel(cue);
-        if (loopsWanted_.test(static_cast<std::size_t>(cue))) continue;
-        if (gains_[static_cast<std::size_t>(channel)].silent.load(std::memory_order_relaxed) &&
-            Mix_Playing(channel)) {
-            Mix_HaltChannel(channel);
+        if (!stopped.test(static_cast<std::size_t>(cue))) continue;
+        if (gains_[static_cast<std::size_t>(LoopChannel(cue))].silent.load(
+                std::memory_order_relaxed)) {
+            HaltLoop(cue);
         }
     }
 }
@@ -241,8 +247,9 @@ void SdlSound::Play(SoundCue cue) {
 void SdlSound::BeginLoop(SoundCue cue) {
     const int channel = LoopChannel(cue);
     ChannelGain& gain = gains_[static_cast<std::size_t>(channel)];
-    if (Mix_Playing(channel)) {
-        // Still fading out, or faded and not yet halted: it glides back up from where it is.
+    if (loopsPlaying_.test(static_cast<std::size_t>(cue))) {
+        // Running, fading out, or faded and not yet halted: it glides back up from where
+        // it is.
         gain.target.store(VolumeOf(cue), std::memory_order_relaxed);
         return;
     }
@@ -253,7 +260,9 @@ void SdlSound::BeginLoop(SoundCue cue) {
     if (Mix_RegisterEffect(channel, ApplyGain, nullptr, &gain) == 0) return;
     if (Mix_PlayChannel(channel, chunks_[static_cast<std::size_t>(cue)].get(), -1) < 0) {
         Mix_UnregisterAllEffects(channel);
+        return;
     }
+    loopsPlaying_.set(static_cast<std::size_t>(cue));
 }
 
 void SdlSound::StartLoop(SoundCue cue) {
@@ -266,12 +275,12 @@ void SdlSound::StartLoop(SoundCue cue) {
 void SdlSound::StopLoop(SoundCue cue) {
     if (!active_) return;
     loopsWanted_.reset(static_cast<std::size_t>(cue));
-    const int channel = LoopChannel(cue);
-    if (Mix_Playing(channel)) {
+    if (loopsPlaying_.test(static_cast<std::size_t>(cue))) {
         if (paused_) {
-            Mix_HaltChannel(channel);  // held silent by the pause: nothing to fade
+            HaltLoop(cue);  // held silent by the pause: nothing to fade
         } else {
-            gains_[static_cast<std::size_t>(channel)].target.store(0.0f, std::memory_order_relaxed);
+            gains_[static_cast<std::size_t>(LoopChannel(cue))].target.store(
+                0.0f, std::memory_order_relaxed);
         }
     }
     ReapSilentLoops();

@@ -84,6 +84,7 @@ private:
 
     bool Open(engine::Log& log, const SdlSoundOptions& options);
     void BeginLoop(engine::SoundCue cue);
+    void HaltLoop(engine::SoundCue cue);
     // Halts the stopped loops that have faded to silence, so they mix nothing.
     void ReapSilentLoops();
     float VolumeOf(engine::SoundCue cue) const;
@@ -95,7 +96,8 @@ private:
     bool paused_ = false;
     bool muted_ = false;
     std::array<float, 2> volumes_ = {1.0f, 1.0f};
-    std::bitset<engine::kSoundCueCount> loopsWanted_;
+    std::bitset<engine::kSoundCueCount> loopsWanted_;   // started and not stopped
+    std::bitset<engine::kSoundCueCount> loopsPlaying_;  // on their channel, maybe fading
 
     std::array<std::vector<float>, engine::kSoundCueCount> samples_;
     std::array<std::unique_ptr<Mix_Chunk, ChunkDeleter>, engine::kSoundCueCount> chunks_;
