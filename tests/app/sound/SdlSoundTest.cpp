@@ -129,10 +129,24 @@ protected:
     }
 };
 
-// Plays the marker click, from which the tests find the mix in the file.
-Asked Mark(SdlSound& sound) {
-    WaitUntil(sound, sound.FramesMixed() + 1024);
-    return At(sound, [&] { sound.Play(SoundCue::UiClick); });
+// The marker click, from which the tests find the mix in the file: the mix frame it
+// was surely asked at, after `earlier` clicks whose frame was not sure.
+struct Marker {
+    std::uint64_t at = 0;
+    int earlier = 0;
+};
+
+// Clicks until one is asked for with no buffer mixed during the call.
+Marker Mark(SdlSound& sound) {
+    Marker marker;
+    for (;; ++marker.earlier) {
+        WaitUntil(sound, sound.FramesMixed() + Seconds(0.05));
+        const Asked asked = At(sound, [&] { sound.Play(SoundCue::UiClick); });
+        if (asked.before == asked.after) {
+            marker.at = asked.before;
+            return marker;
+        }
+    }
 }
 
 // True when the file holds `samples` times `gain` from mix frame `at`, given where mix
@@ -147,17 +161,25 @@ bool Holds(const std::vector<float>& x, std::size_t origin, std::uint64_t at,
     return true;
 }
 
-// Where mix frame 0 lies in the file, found from the marker click (played at `gain`).
-std::optional<std::size_t> Origin(const std::vector<float>& x, const Asked& marker,
+// Where mix frame 0 lies in the file, found from the marker click (played at `gain`):
+// the first frame of the marker's burst of sound, less the click's own lead.
+std::optional<std::size_t> Origin(const std::vector<float>& x, const Marker& marker,
                                   const std::vector<float>& click, float gain = 1.0f) {
-    const std::size_t first = FirstSoundingFrame(x);
-    const std::size_t lead = FirstSoundingFrame(click);
-    for (std::uint64_t at : marker.Candidates()) {
-        if (first < lead + at) continue;
-        const std::size_t origin = first - lead - at;
-        if (Holds(x, origin, at, click, gain)) return origin;
+    const std::size_t gap = Seconds(0.02);  // the clicks are further apart
+    std::size_t burst = FirstSoundingFrame(x);
+    for (int n = 0; n < marker.earlier && burst < x.size() / 2; ++n) {
+        std::size_t quiet = 0;
+        std::size_t f = burst;
+        for (; f < x.size() / 2 && quiet < gap; ++f) {
+            quiet = (x[2 * f] == 0.0f && x[2 * f + 1] == 0.0f) ? quiet + 1 : 0;
+        }
+        burst = f + FirstSoundingFrame(Slice(x, f, x.size()));
     }
-    return std::nullopt;
+    const std::size_t lead = FirstSoundingFrame(click);
+    if (burst < lead + marker.at) return std::nullopt;
+    const std::size_t origin = burst - lead - marker.at;
+    if (!Holds(x, origin, marker.at, click, gain)) return std::nullopt;
+    return origin;
 }
 
 // The mix frame, of the two read round the call, at which the file holds `samples`.
@@ -207,8 +229,8 @@ TEST_F(SdlSoundOnDisk, ACueIsHeardWholeFromTheFrameItWasAskedForAndNothingElse) 
     ASSERT_TRUE(sound->Active());
     const std::vector<float> click = sound->MixedSamples(SoundCue::UiClick);
     const std::vector<float> chime = sound->MixedSamples(SoundCue::ChimePerfect);
-    const Asked marker = Mark(*sound);
-    WaitUntil(*sound, marker.after + Seconds(0.1));
+    const Marker marker = Mark(*sound);
+    WaitUntil(*sound, marker.at + Seconds(0.1));
     const Asked asked = At(*sound, [&] { sound->Play(SoundCue::ChimePerfect); });
     WaitUntil(*sound, asked.after + chime.size() / 2 + Seconds(0.1));
     sound.reset();
@@ -219,10 +241,10 @@ TEST_F(SdlSoundOnDisk, ACueIsHeardWholeFromTheFrameItWasAskedForAndNothingElse) 
     EXPECT_TRUE(FoundAt(x, *origin, asked, chime))
         << "asked at mix frames " << asked.before << " to " << asked.after
         << ", first heard after the marker at mix frame "
-        << FirstSoundingFrame(Slice(x, *origin + marker.after + click.size() / 2, x.size())) +
-               marker.after + click.size() / 2;
+        << FirstSoundingFrame(Slice(x, *origin + marker.at + click.size() / 2, x.size())) +
+               marker.at + click.size() / 2;
     // Nothing but the two: the energy of the file is theirs.
-    const double energy = EnergyOf(click) + EnergyOf(chime);
+    const double energy = (marker.earlier + 1) * EnergyOf(click) + EnergyOf(chime);
     EXPECT_NEAR(EnergyOf(x), energy, 1e-9 * energy);
 }
 
@@ -249,9 +271,9 @@ TEST_F(SdlSoundOnDisk, EachGroupPlaysAtItsVolume) {
     const std::vector<float> catchSamples = sound->MixedSamples(SoundCue::Catch);
     sound->SetVolume(SoundGroup::Effects, 0.5f);
     sound->SetVolume(SoundGroup::Ambience, 0.0f);
-    const Asked marker = Mark(*sound);
+    const Marker marker = Mark(*sound);
     sound->StartLoop(SoundCue::SeaAmbience);
-    WaitUntil(*sound, marker.after + Seconds(0.1));
+    WaitUntil(*sound, marker.at + Seconds(0.1));
     const Asked asked = At(*sound, [&] { sound->Play(SoundCue::Catch); });
     WaitUntil(*sound, asked.after + catchSamples.size() / 2 + Seconds(0.1));
     sound.reset();
@@ -261,7 +283,7 @@ TEST_F(SdlSoundOnDisk, EachGroupPlaysAtItsVolume) {
     ASSERT_TRUE(origin);
     EXPECT_TRUE(FoundAt(x, *origin, asked, catchSamples, 0.5f));
     // The sea at ambience volume 0 adds nothing.
-    const double energy = 0.25 * (EnergyOf(click) + EnergyOf(catchSamples));
+    const double energy = 0.25 * ((marker.earlier + 1) * EnergyOf(click) + EnergyOf(catchSamples));
     EXPECT_NEAR(EnergyOf(x), energy, 1e-9 * energy);
 }
 
@@ -271,8 +293,8 @@ TEST_F(SdlSoundOnDisk, AHeldLoopGoesRoundUntilStoppedAndThenFadesToSilence) {
     const std::vector<float> click = sound->MixedSamples(SoundCue::UiClick);
     const std::vector<float> hum = sound->MixedSamples(SoundCue::BathHum);
     const std::uint64_t loopFrames = hum.size() / 2;
-    const Asked marker = Mark(*sound);
-    WaitUntil(*sound, marker.after + Seconds(0.1));
+    const Marker marker = Mark(*sound);
+    WaitUntil(*sound, marker.at + Seconds(0.1));
     const Asked started = At(*sound, [&] { sound->StartLoop(SoundCue::BathHum); });
     sound->StartLoop(SoundCue::BathHum);  // already running: nothing changes
     WaitUntil(*sound, started.after + loopFrames + Seconds(0.3));
@@ -307,8 +329,8 @@ TEST_F(SdlSoundOnDisk, PauseHoldsTheMixAndOnlyTheClickPlaysThrough) {
     const std::vector<float> click = sound->MixedSamples(SoundCue::UiClick);
     const std::vector<float> chime = sound->MixedSamples(SoundCue::ChimePerfect);
     const std::vector<float> hum = sound->MixedSamples(SoundCue::BathHum);
-    const Asked marker = Mark(*sound);
-    WaitUntil(*sound, marker.after + Seconds(0.1));
+    const Marker marker = Mark(*sound);
+    WaitUntil(*sound, marker.at + Seconds(0.1));
     const Asked played = At(*sound, [&] { sound->Play(SoundCue::ChimePerfect); });
     WaitUntil(*sound, played.after + Seconds(0.2));
     const Asked paused = At(*sound, [&] { sound->SetPaused(true); });
