@@ -77,7 +77,7 @@ std::string WriteCueFiles(const std::filesystem::path& directory, int sampleRate
         } catch (const std::invalid_argument& bad) {
             return bad.what();
         }
-        const std::string problem =
+        std::string problem =
             WriteWav(directory / (std::string(engine::ToString(cue)) + ".wav"), clip);
         if (!problem.empty()) return problem;
     }
