@@ -53,8 +53,9 @@ public:
     // A device is open and the cues are ready.
     bool Active() const { return active_; }
     int SampleRate() const { return sampleRate_; }
-    // Frames handed to the device so far; 0 while silent. A one-shot played when this
-    // reads N starts at frame N of the device's stream.
+    // Frames mixed since the device opened; 0 while silent. A one-shot played while this
+    // reads N, and still N just after the call, enters the mix at frame N (and leaves
+    // OutputStage::LatencyFrames() later).
     std::uint64_t FramesMixed() const;
     // The interleaved stereo samples a cue is mixed from: its clip at its MixLevelOf,
     // empty while silent.

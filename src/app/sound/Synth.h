@@ -24,7 +24,7 @@ inline constexpr int kMaximumSampleRate = 192000;
 // (engine::IsLoopSound) repeat without a seam. A rate outside [kMinimumSampleRate,
 // kMaximumSampleRate] throws std::invalid_argument.
 //
-// Cost: offline work of a few tens of milliseconds for all cues in an optimised build,
+// Cost: offline work of about a tenth of a second for all cues in an optimised build,
 // most of it the twelve-second sea.
 SoundClip Synthesize(engine::SoundCue cue, int sampleRate = 48000);
 
