@@ -15,6 +15,7 @@
 #include "app/Screenshot.h"
 #include "app/Services.h"
 #include "app/StopSignals.h"
+#include "app/sound/SdlSound.h"
 #include "engine/runtime/Engine.h"
 #include "render/Renderer.h"
 
@@ -79,6 +80,10 @@ int App::Run() {
         overlayStale_ = true;
     });
     engine_->SetHaptics(std::make_unique<ControllerHaptics>(*controllers_));
+    // Screenshots stay silent: they open no audio device and write no line about one.
+    if (!options_.TakesScreenshot()) {
+        engine_->SetSound(std::make_unique<sound::SdlSound>(engine_->Log()));
+    }
     if (window_->Samples() == 0) engine_->Log().Info("no multisampling on this display");
     StartScenes(*engine_);
 
