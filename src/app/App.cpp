@@ -105,7 +105,6 @@ int App::Run() {
     double frameStart = NowSeconds();
     double previousFrameStart = frameStart - 1.0 / EffectiveRate(engine_->TargetFrameRate());
     pacer_.Start(frameStart);
-    bool gameStepped = true;  // in the frame before
     for (std::int64_t frame = 1;; ++frame) {
         if (const int signal = StopSignal().load(std::memory_order_relaxed); signal != 0) {
             SaveOptions();
@@ -126,20 +125,15 @@ int App::Run() {
 
         // After a pause the game goes on as if from the frame before it: one frame's time.
         const int rate = EffectiveRate(engine_->TargetFrameRate());
-        double frameSeconds = screenshot ? kFixedFrameSeconds : frameStart - previousFrameStart;
-        if (!gameStepped) frameSeconds = 1.0 / rate;
+        const double frameSeconds =
+            screenshot ? kFixedFrameSeconds
+                       : stepper_.FrameSeconds(frameStart - previousFrameStart, rate);
         pause_->Step(static_cast<float>(frameSeconds));
         if (HandleOverlayRequests() == Outcome::Quit) {
             SaveOptions();
             return kExitOk;
         }
-        pause_->TakeGameReleases(released_);
-        for (const engine::PointerInput& input : released_) engine_->QueuePointer(input);
-        released_.clear();
-
-        // A paused game does not step at all: nothing of it moves on, not even per frame.
-        gameStepped = !pause_->GamePaused();
-        if (gameStepped) engine_->Step(static_cast<float>(frameSeconds));
+        const bool gameStepped = stepper_.StepGame(*engine_, *pause_, frameSeconds);
         const double stepped = NowSeconds();
         if (notice_.Advance(frameSeconds)) overlayStale_ = true;
         if (overlayStale_) RefreshOverlay(width, height);
@@ -215,10 +209,8 @@ App::Outcome App::HandleEvents(WindowMetrics metrics) {
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
                     event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                     pointers_.ReleaseAll(released_);
-                    // Not a reference into released_: routing a game press appends to it.
-                    const std::vector<engine::PointerInput> lifted(released_);
+                    for (const engine::PointerInput& input : released_) RoutePointer(input);
                     released_.clear();
-                    for (const engine::PointerInput& input : lifted) RoutePointer(input);
                     // Nobody is looking at the game: it waits. A screenshot has no player.
                     if (!options_.TakesScreenshot()) pause_->Pause();
                 }

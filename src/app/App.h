@@ -16,6 +16,7 @@
 #include "app/options/AudioControls.h"
 #include "app/options/GameOptions.h"
 #include "app/options/OptionsFile.h"
+#include "app/overlay/GameStepper.h"
 #include "app/overlay/PauseOverlay.h"
 #include "engine/input/PointerInput.h"
 #include "engine/services/Log.h"
@@ -102,6 +103,7 @@ private:
     std::unique_ptr<PauseOverlay> pause_;  // the gear, "Paused" and the options panel
     std::unique_ptr<render::Renderer> renderer_;
 
+    GameStepper stepper_;
     PointerTranslator pointers_;
     std::vector<engine::PointerInput> released_;
     FramePacer pacer_;

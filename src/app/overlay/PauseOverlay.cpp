@@ -224,6 +224,7 @@ void PauseOverlay::Build() {
 }
 
 void PauseOverlay::SetScreenSize(int widthPixels, int heightPixels) {
+    if (widthPixels == engine_->ScreenWidth() && heightPixels == engine_->ScreenHeight()) return;
     engine_->SetScreenSize(widthPixels, heightPixels);
     canvas_.Get()->SetConstantScaleFactor(ScaleFor(widthPixels, heightPixels));
 }
