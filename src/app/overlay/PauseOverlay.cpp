@@ -117,13 +117,14 @@ void PauseOverlay::Build() {
         backdrop_ = backdrop;
 
         engine::Node& paused = AddRect(scene, "Paused Screen", root, {0.0f, 0.5f}, {1.0f, 0.5f},
-                                       {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 300.0f});
+                                       {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 320.0f});
+        AddImage(paused, {0.0f, 0.0f, 0.0f, 0.3f}, false);  // a band behind the words
         engine::Node& pausedTitle =
-            AddFromTop(scene, "Paused Title", paused, 0.0f, {900.0f, 170.0f});
+            AddFromTop(scene, "Paused Title", paused, 20.0f, {900.0f, 170.0f});
         AddLabel(scene, "Label", pausedTitle, "Paused", 150.0f,
                  engine::HorizontalAlignment::Center);
         engine::Node& pausedHint =
-            AddFromTop(scene, "Paused Hint", paused, 190.0f, {900.0f, 80.0f});
+            AddFromTop(scene, "Paused Hint", paused, 210.0f, {900.0f, 80.0f});
         AddLabel(scene, "Label", pausedHint, "Click to resume", 60.0f,
                  engine::HorizontalAlignment::Center, kSoftWhite);
         pausedScreen_ = paused;
@@ -348,14 +349,18 @@ void PauseOverlay::SetFullscreen(bool fullscreen) {
 }
 
 void PauseOverlay::OnEffects(int percent, bool finished) {
-    options_.effectsVolume = percent;
-    audio_.SetEffectsVolume(static_cast<float>(percent) / 100.0f);
+    if (percent != options_.effectsVolume) {
+        options_.effectsVolume = percent;
+        audio_.SetEffectsVolume(static_cast<float>(percent) / 100.0f);
+    }
     if (finished) requests_.saveOptions = true;
 }
 
 void PauseOverlay::OnAmbience(int percent, bool finished) {
-    options_.ambienceVolume = percent;
-    audio_.SetAmbienceVolume(static_cast<float>(percent) / 100.0f);
+    if (percent != options_.ambienceVolume) {
+        options_.ambienceVolume = percent;
+        audio_.SetAmbienceVolume(static_cast<float>(percent) / 100.0f);
+    }
     if (finished) requests_.saveOptions = true;
 }
 
