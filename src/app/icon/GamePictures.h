@@ -9,8 +9,6 @@
 
 namespace app {
 
-// Icon sizes the game ships (share/icons/hicolor/<N>x<N>/apps/seafinds.png).
-inline constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256, 512};
 inline constexpr int kMinimumIconSize = 16;
 inline constexpr int kMaximumIconSize = 1024;
 // The window's own icon.
