@@ -150,7 +150,7 @@ std::string HelpFooter() {
            "  0        the game ended normally (also when SIGINT or SIGTERM stops a run\n"
            "           that has no --frames or --screenshot to finish)\n"
            "  1        it could not start: no display, no OpenGL 3.3, an unusable --data-dir,\n"
-           "           a screenshot that cannot be written\n"
+           "           a screenshot or icon that cannot be written\n"
            "  2        a bad command line\n"
            "  3        a headless run in which game code failed (the count is printed)\n"
            "  130, 143 SIGINT or SIGTERM stopped the run before its --frames or --screenshot\n"
