@@ -251,8 +251,7 @@ void App::ToggleFullscreen() {
     window_->ToggleFullscreen();
     fullscreenChosen_ = window_->Fullscreen();
     pause_->SetFullscreen(fullscreenChosen_);
-    pause_->TakeRequests();  // saved here, once
-    SaveOptions();
+    SaveOptions();  // the overlay's own request to save comes to nothing: no change is left
 }
 
 void App::SaveOptions() {
