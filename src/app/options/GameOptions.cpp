@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "app/AppOptions.h"
+#include "engine/services/JsonText.h"
 
 namespace app {
 namespace {
@@ -13,14 +14,6 @@ constexpr const char* kAmbience = "ambienceVolume";
 constexpr const char* kMuted = "muted";
 constexpr const char* kFullscreen = "fullscreen";
 constexpr const char* kWindow = "window";
-
-// A short, single-line rendering of a JSON value for a message.
-std::string Excerpt(const nlohmann::json& value) {
-    std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    constexpr std::size_t kMaximum = 40;
-    if (text.size() > kMaximum) text = text.substr(0, kMaximum) + "...";
-    return text;
-}
 
 // The whole number `value` holds when it lies in [minimum, maximum].
 std::optional<int> WholeIn(const nlohmann::json& value, int minimum, int maximum) {
@@ -46,7 +39,7 @@ void ReadPercent(const nlohmann::json& value, const char* key, int& out,
         out = *percent;
         return;
     }
-    faults.push_back(std::string(key) + " holds " + Excerpt(value) +
+    faults.push_back(std::string(key) + " holds " + engine::JsonExcerpt(value) +
                      ", not a whole number from 0 to 100");
 }
 
@@ -56,12 +49,13 @@ void ReadFlag(const nlohmann::json& value, const char* key, bool& out,
         out = value.get<bool>();
         return;
     }
-    faults.push_back(std::string(key) + " holds " + Excerpt(value) + ", not true or false");
+    faults.push_back(std::string(key) + " holds " + engine::JsonExcerpt(value) +
+                     ", not true or false");
 }
 
 void ReadWindow(const nlohmann::json& value, std::optional<WindowGeometry>& out,
                 std::vector<std::string>& faults) {
-    const std::string fault = std::string(kWindow) + " holds " + Excerpt(value) +
+    const std::string fault = std::string(kWindow) + " holds " + engine::JsonExcerpt(value) +
                               ", not an object of whole numbers x, y (" +
                               std::to_string(-GameOptions::kFarthestPosition) + " to " +
                               std::to_string(GameOptions::kFarthestPosition) +
@@ -101,28 +95,9 @@ void ReadWindow(const nlohmann::json& value, std::optional<WindowGeometry>& out,
 
 OptionsParse ParseOptions(std::string_view text) {
     OptionsParse result;
-    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
-        result.whole = "the file is empty";
-        return result;
-    }
     nlohmann::json document;
-    try {
-        document = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& error) {
-        std::string what = error.what();
-        // Drop the library's "[json.exception.parse_error.101] " tag; keep line and column.
-        if (const auto tagEnd = what.find("] ");
-            what.starts_with("[") && tagEnd != std::string::npos) {
-            what.erase(0, tagEnd + 2);
-        }
-        result.whole = "not valid JSON: " + what;
-        return result;
-    }
-    if (!document.is_object()) {
-        result.whole =
-            std::string("the top level is a JSON ") + document.type_name() + ", not an object";
-        return result;
-    }
+    result.whole = engine::ParseJsonObject(text, document, "an object");
+    if (!result.whole.empty()) return result;
     GameOptions& options = result.options;
     for (const auto& [key, value] : document.items()) {
         if (key == kEffects) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/services/DataDirectory.h"
+#include "engine/services/JsonText.h"
 #include "engine/services/Log.h"
 
 namespace engine {
@@ -17,14 +18,6 @@ constexpr const char* kFileName = "settings.json";
 
 std::string Quoted(const std::filesystem::path& path) {
     return "'" + path.string() + "'";
-}
-
-// A short, single-line rendering of a JSON value for a message.
-std::string Excerpt(const nlohmann::json& value) {
-    std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    constexpr std::size_t kMaximum = 40;
-    if (text.size() > kMaximum) text = text.substr(0, kMaximum) + "...";
-    return text;
 }
 
 bool FitsInt(const nlohmann::json& value) {
@@ -45,34 +38,15 @@ struct ParseFaults {
 // Parses settings text into `values`: every key holding an integer that fits in 32 bits.
 ParseFaults Parse(const std::string& text, std::map<std::string, int, std::less<>>& values) {
     ParseFaults faults;
-    if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
-        faults.whole = "the file is empty";
-        return faults;
-    }
     nlohmann::json document;
-    try {
-        document = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& error) {
-        std::string what = error.what();
-        // Drop the library's "[json.exception.parse_error.101] " tag; keep line and column.
-        if (const auto tagEnd = what.find("] ");
-            what.starts_with("[") && tagEnd != std::string::npos) {
-            what.erase(0, tagEnd + 2);
-        }
-        faults.whole = "not valid JSON: " + what;
-        return faults;
-    }
-    if (!document.is_object()) {
-        faults.whole = std::string("the top level is a JSON ") + document.type_name() +
-                       ", not an object of integers";
-        return faults;
-    }
+    faults.whole = ParseJsonObject(text, document, "an object of integers");
+    if (!faults.whole.empty()) return faults;
     for (const auto& [key, value] : document.items()) {
         if (FitsInt(value)) {
             values.emplace(key, value.get<int>());
         } else {
-            faults.values.push_back("key " + Excerpt(nlohmann::json(key)) + " holds " +
-                                    Excerpt(value) + ", not an integer that fits in 32 bits");
+            faults.values.push_back("key " + JsonExcerpt(nlohmann::json(key)) + " holds " +
+                                    JsonExcerpt(value) + ", not an integer that fits in 32 bits");
         }
     }
     return faults;
