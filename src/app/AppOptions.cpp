@@ -204,13 +204,16 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
             ->type_name("N");
     const std::string range = std::to_string(AppOptions::kMinimumSize) + " to " +
                               std::to_string(AppOptions::kMaximumSize);
-    auto* widthOption =
-        cli.add_option("--width", widthText, "Window width in pixels, " + range + " (default 720)")
-            ->type_name("PIXELS");
+    auto* widthOption = cli.add_option("--width", widthText,
+                                       "Window width in pixels for this run, " + range +
+                                           " (default: as last time, else 720)")
+                            ->type_name("PIXELS");
     auto* heightOption = cli.add_option("--height", heightText,
-                                        "Window height in pixels, " + range + " (default 1280)")
+                                        "Window height in pixels for this run, " + range +
+                                            " (default: as last time, else 1280)")
                              ->type_name("PIXELS");
-    auto* fullscreenFlag = cli.add_flag("--fullscreen", fullscreen, "Start in full screen");
+    auto* fullscreenFlag =
+        cli.add_flag("--fullscreen", fullscreen, "Start in full screen (this run only)");
     auto* iconOption =
         cli.add_option("--render-icon", iconPath,
                        "Draw the game's icon into FILE (.png), --icon-size pixels square, and exit")
