@@ -15,7 +15,9 @@
 #include "app/Screenshot.h"
 #include "app/Services.h"
 #include "app/StopSignals.h"
+#include "app/options/GameOptions.h"
 #include "app/sound/SdlSound.h"
+#include "app/sound/SoundAudioControls.h"
 #include "engine/runtime/Engine.h"
 #include "render/Renderer.h"
 
@@ -23,6 +25,8 @@ namespace app {
 namespace {
 
 constexpr std::size_t kReleasedReserved = 16;
+// How long a paused frame waits for an event before it looks at the stop signal again.
+constexpr int kPausedWaitMilliseconds = 250;
 
 double NowSeconds() {
     return static_cast<double>(SDL_GetPerformanceCounter()) /
@@ -39,7 +43,8 @@ void Fail(const std::string& line) {
 
 }  // namespace
 
-App::App(const AppOptions& options, DataLocation data) : options_(options), data_(std::move(data)) {
+App::App(const AppOptions& options, DataLocation data, std::unique_ptr<AudioControls> audio)
+    : options_(options), data_(std::move(data)), audio_(std::move(audio)) {
     released_.reserve(kReleasedReserved);
 }
 
@@ -55,12 +60,24 @@ int App::Run() {
         return kExitCannotStart;
     }
 
+    // The player's options, before the window: it opens where and as it was left. A
+    // screenshot shows what the command line asks for, whatever a player chose.
+    const bool screenshot = options_.TakesScreenshot();
+    GameOptions chosen;
+    if (!screenshot) {
+        optionsFile_ = std::make_unique<OptionsFile>(data_.path, log_);
+        chosen = optionsFile_->Loaded();
+    }
+    fullscreenChosen_ = chosen.fullscreen;
+
     WindowRequest request;
     request.width = options_.width;
     request.height = options_.height;
-    request.fullscreen = options_.fullscreen;
-    request.vsync = !options_.TakesScreenshot();
-    request.fitToScreen = !options_.sizeGiven && !options_.TakesScreenshot();
+    request.sizeGiven = options_.sizeGiven;
+    request.remembered = chosen.window;
+    request.fullscreen = options_.fullscreen || chosen.fullscreen;
+    request.vsync = !screenshot;
+    request.fitToScreen = !options_.sizeGiven && !screenshot;
     std::string error;
     window_ = Window::Open(request, error);
     if (!window_) {
@@ -84,18 +101,27 @@ int App::Run() {
     if (!options_.TakesScreenshot()) {
         engine_->SetSound(std::make_unique<sound::SdlSound>(engine_->Log()));
     }
+    // Unless the app was given controls of its own (tests), the panel drives the engine's
+    // sound service.
+    if (!audio_) audio_ = std::make_unique<sound::SoundAudioControls>(engine_->Sound());
     if (window_->Samples() == 0) engine_->Log().Info("no multisampling on this display");
+    chosen.fullscreen = window_->Fullscreen();  // what the panel's box shows
+    pause_ = std::make_unique<PauseOverlay>(chosen, *audio_);
+    pause_->TakeRequests();
     StartScenes(*engine_);
 
-    const bool screenshot = options_.TakesScreenshot();
     double frameStart = NowSeconds();
     double previousFrameStart = frameStart - 1.0 / EffectiveRate(engine_->TargetFrameRate());
     pacer_.Start(frameStart);
     for (std::int64_t frame = 1;; ++frame) {
         if (const int signal = StopSignal().load(std::memory_order_relaxed); signal != 0) {
+            SaveOptions();
             return Interrupted(signal);
         }
-        if (HandleEvents(window_->Metrics()) == Outcome::Quit) return kExitOk;
+        if (HandleEvents(window_->Metrics()) == Outcome::Quit) {
+            SaveOptions();
+            return kExitOk;
+        }
 
         const WindowMetrics metrics = window_->Metrics();
         const bool hidden =
@@ -103,14 +129,26 @@ int App::Run() {
         const int width = hidden ? 0 : metrics.drawableWidth;
         const int height = hidden ? 0 : metrics.drawableHeight;
         engine_->SetScreenSize(width, height);
+        pause_->SetScreenSize(width, height);
 
+        // After a pause the game goes on as if from the frame before it: one frame's time.
+        const int rate = EffectiveRate(engine_->TargetFrameRate());
         const double frameSeconds =
-            screenshot ? kFixedFrameSeconds : frameStart - previousFrameStart;
-        engine_->Step(static_cast<float>(frameSeconds));
+            screenshot ? kFixedFrameSeconds
+                       : stepper_.FrameSeconds(frameStart - previousFrameStart, rate);
+        pause_->Step(static_cast<float>(frameSeconds));
+        if (HandleOverlayRequests() == Outcome::Quit) {
+            SaveOptions();
+            return kExitOk;
+        }
+        const bool gameStepped = stepper_.StepGame(*engine_, *pause_, frameSeconds);
         const double stepped = NowSeconds();
         if (notice_.Advance(frameSeconds)) overlayStale_ = true;
         if (overlayStale_) RefreshOverlay(width, height);
-        if (!hidden) renderer_->Render(*engine_, width, height);
+        if (!hidden) {
+            renderer_->Render(*engine_, width, height);
+            renderer_->RenderInterface(pause_->Engine(), width, height);
+        }
         if (screenshot && frame == options_.screenshotFrame) return WriteScreenshot(width, height);
         if (!hidden) window_->Swap();
         const double drawn = NowSeconds();
@@ -119,22 +157,28 @@ int App::Run() {
             overlayVisible_) {
             overlayStale_ = true;
         }
-        if (options_.frames && frame >= *options_.frames) return kExitOk;
+        if (options_.frames && frame >= *options_.frames) {
+            SaveOptions();
+            return kExitOk;
+        }
 
         // Swaps that wait for a display refreshing at the game's rate pace the frames by
         // themselves; otherwise (no vsync, another refresh rate, a minimised window that
-        // swaps nothing) the pacer sleeps out the rest of the frame.
-        const int rate = EffectiveRate(engine_->TargetFrameRate());
+        // swaps nothing) the pacer sleeps out the rest of the frame. A paused game's
+        // picture does not change by itself: the app waits for the next event instead,
+        // looking at the stop signal a few times a second.
         const bool displayPaces =
             !hidden && window_->SwapInterval() == 1 && std::abs(window_->RefreshRate() - rate) <= 1;
-        if (!screenshot && !displayPaces) {
+        if (!screenshot && !gameStepped && !notice_.Visible()) {
+            SDL_WaitEventTimeout(nullptr, kPausedWaitMilliseconds);
+        } else if (!screenshot && !displayPaces) {
             const double wait = pacer_.WaitSeconds(NowSeconds(), rate);
             const auto milliseconds = static_cast<Uint32>(wait * 1000.0);
             if (milliseconds > 0) SDL_Delay(milliseconds);
         }
         previousFrameStart = frameStart;
         frameStart = NowSeconds();
-        if (displayPaces) pacer_.Start(frameStart);
+        if (displayPaces || !gameStepped) pacer_.Start(frameStart);
     }
 }
 
@@ -146,10 +190,14 @@ App::Outcome App::HandleEvents(WindowMetrics metrics) {
                 return Outcome::Quit;
             case SDL_KEYDOWN:
                 switch (ActionForKey(event.key)) {
-                    case AppAction::Quit:
-                        return Outcome::Quit;
+                    case AppAction::ToggleOptions:
+                        pause_->ToggleOptions();
+                        break;
+                    case AppAction::ToggleMute:
+                        pause_->ToggleMute();
+                        break;
                     case AppAction::ToggleFullscreen:
-                        window_->ToggleFullscreen();
+                        ToggleFullscreen();
                         break;
                     case AppAction::ToggleOverlay:
                         ToggleOverlay();
@@ -162,13 +210,17 @@ App::Outcome App::HandleEvents(WindowMetrics metrics) {
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     metrics = window_->Metrics();  // for the pointer events that follow
                 }
+                if (event.window.event == SDL_WINDOWEVENT_MOVED ||
+                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    window_->TrackGeometry();
+                }
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
                     event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                     pointers_.ReleaseAll(released_);
-                    for (const engine::PointerInput& input : released_) {
-                        engine_->QueuePointer(input);
-                    }
+                    for (const engine::PointerInput& input : released_) RoutePointer(input);
                     released_.clear();
+                    // Nobody is looking at the game: it waits. A screenshot has no player.
+                    if (!options_.TakesScreenshot()) pause_->Pause();
                 }
                 break;
             case SDL_CONTROLLERDEVICEADDED:
@@ -184,13 +236,38 @@ App::Outcome App::HandleEvents(WindowMetrics metrics) {
                 }
                 [[fallthrough]];
             default:
-                if (const auto input = pointers_.Translate(event, metrics)) {
-                    engine_->QueuePointer(*input);
-                }
+                if (const auto input = pointers_.Translate(event, metrics)) RoutePointer(*input);
                 break;
         }
     }
     return Outcome::Continue;
+}
+
+void App::RoutePointer(const engine::PointerInput& input) {
+    if (!pause_->Route(input)) engine_->QueuePointer(input);
+}
+
+App::Outcome App::HandleOverlayRequests() {
+    const PauseOverlay::Requests requests = pause_->TakeRequests();
+    if (requests.quit) return Outcome::Quit;
+    if (requests.toggleFullscreen) ToggleFullscreen();
+    if (requests.saveOptions) SaveOptions();
+    return Outcome::Continue;
+}
+
+void App::ToggleFullscreen() {
+    window_->ToggleFullscreen();
+    fullscreenChosen_ = window_->Fullscreen();
+    pause_->SetFullscreen(fullscreenChosen_);
+    SaveOptions();  // the overlay's own request to save comes to nothing: no change is left
+}
+
+void App::SaveOptions() {
+    if (!optionsFile_ || !pause_ || !window_) return;
+    GameOptions options = pause_->Options();
+    options.fullscreen = fullscreenChosen_;
+    if (const auto geometry = window_->Geometry()) options.window = geometry;
+    optionsFile_->Save(options);
 }
 
 void App::ToggleOverlay() {

@@ -1,5 +1,7 @@
 #include "app/AppOptions.h"
 
+#include "app/icon/GamePictures.h"
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
@@ -76,7 +78,8 @@ constexpr ValueOption kValueOptions[] = {
     {"--frames", "N"},           {"--seed", "N"},
     {"--data-dir", "DIR"},       {"--screenshot", "FILE"},
     {"--screenshot-frame", "N"}, {"--width", "PIXELS"},
-    {"--height", "PIXELS"},
+    {"--height", "PIXELS"},      {"--render-icon", "FILE"},
+    {"--icon-size", "N"},
 };
 
 // "--help" (or "-h") or "--version" when one is anywhere on the command line (before a
@@ -136,15 +139,18 @@ bool EndsInPng(const std::string& name) {
 
 std::string HelpFooter() {
     return "Keys in the window:\n"
+           "  Escape   pause and the options (volumes, mute, full screen, Quit); again to play on\n"
+           "  M        sound off and on\n"
            "  F11      full screen on and off\n"
            "  F3       frame-time overlay on and off\n"
-           "  Escape   quit\n"
+           "The gear in the top-right corner opens the options too; a click on the paused\n"
+           "game goes on with it.\n"
            "\n"
            "Exit codes:\n"
            "  0        the game ended normally (also when SIGINT or SIGTERM stops a run\n"
            "           that has no --frames or --screenshot to finish)\n"
            "  1        it could not start: no display, no OpenGL 3.3, an unusable --data-dir,\n"
-           "           a screenshot that cannot be written\n"
+           "           a screenshot or icon that cannot be written\n"
            "  2        a bad command line\n"
            "  3        a headless run in which game code failed (the count is printed)\n"
            "  130, 143 SIGINT or SIGTERM stopped the run before its --frames or --screenshot\n"
@@ -171,6 +177,8 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     std::string screenshotFrameText;
     std::string widthText;
     std::string heightText;
+    std::string iconPath;
+    std::string iconSizeText;
 
     auto* headlessFlag = cli.add_flag(
         "--headless", headless,
@@ -181,11 +189,11 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     auto* seedOption =
         cli.add_option("--seed", seedText, "Seed of the random generator (default: a fresh one)")
             ->type_name("N");
-    auto* dataOption =
-        cli.add_option("--data-dir", dataDirectory,
-                       "Where settings and analytics are kept; a leading ~/ is your home (default: "
-                       "$XDG_DATA_HOME/seafinds or ~/.local/share/seafinds)")
-            ->type_name("DIR");
+    auto* dataOption = cli.add_option("--data-dir", dataDirectory,
+                                      "Where progress, options and analytics are kept; a leading "
+                                      "~/ is your home (default: "
+                                      "$XDG_DATA_HOME/seafinds or ~/.local/share/seafinds)")
+                           ->type_name("DIR");
     auto* screenshotOption =
         cli.add_option("--screenshot", screenshotPath,
                        "Step 1/60 s per frame, write frame --screenshot-frame to FILE (.png), exit")
@@ -196,19 +204,38 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
             ->type_name("N");
     const std::string range = std::to_string(AppOptions::kMinimumSize) + " to " +
                               std::to_string(AppOptions::kMaximumSize);
-    auto* widthOption =
-        cli.add_option("--width", widthText, "Window width in pixels, " + range + " (default 720)")
-            ->type_name("PIXELS");
+    auto* widthOption = cli.add_option("--width", widthText,
+                                       "Window width in pixels for this run, " + range +
+                                           " (default: as last time, else 720)")
+                            ->type_name("PIXELS");
     auto* heightOption = cli.add_option("--height", heightText,
-                                        "Window height in pixels, " + range + " (default 1280)")
+                                        "Window height in pixels for this run, " + range +
+                                            " (default: as last time, else 1280)")
                              ->type_name("PIXELS");
-    auto* fullscreenFlag = cli.add_flag("--fullscreen", fullscreen, "Start in full screen");
+    auto* fullscreenFlag =
+        cli.add_flag("--fullscreen", fullscreen, "Start in full screen (this run only)");
+    auto* iconOption =
+        cli.add_option("--render-icon", iconPath,
+                       "Draw the game's icon into FILE (.png), --icon-size pixels square, and exit")
+            ->type_name("FILE");
+    const std::string iconRange =
+        std::to_string(kMinimumIconSize) + " to " + std::to_string(kMaximumIconSize);
+    auto* iconSizeOption =
+        cli.add_option("--icon-size", iconSizeText,
+                       "Side of the icon --render-icon draws, " + iconRange + " pixels (default " +
+                           std::to_string(AppOptions::kDefaultIconSize) + ")")
+            ->type_name("N");
     cli.footer(HelpFooter());
 
     screenshotOption->excludes(headlessFlag);
     screenshotOption->excludes(framesOption);
     screenshotFrameOption->needs(screenshotOption);
     fullscreenFlag->excludes(headlessFlag);
+    iconSizeOption->needs(iconOption);
+    for (CLI::Option* other : {static_cast<CLI::Option*>(headlessFlag), framesOption,
+                               screenshotOption, static_cast<CLI::Option*>(fullscreenFlag)}) {
+        iconOption->excludes(other);
+    }
 
     if (const std::string_view asked = AskedFor(argc, argv); !asked.empty()) {
         CommandLineResult result;
@@ -286,6 +313,23 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
         if (!height) return Failure(OneLineFailure(problem));
         options.height = *height;
         options.sizeGiven = true;
+    }
+    if (iconOption->count() > 0) {
+        if (iconPath.empty()) {
+            return Failure(OneLineFailure("--render-icon needs a file name, got an empty name"));
+        }
+        if (!EndsInPng(iconPath)) {
+            return Failure(OneLineFailure(
+                "--render-icon writes PNG files, so its name must end in .png, got '" + iconPath +
+                "'"));
+        }
+        options.iconPath = iconPath;
+    }
+    if (iconSizeOption->count() > 0) {
+        const auto size = ParseWhole<int>("--icon-size", iconSizeText, kMinimumIconSize,
+                                          kMaximumIconSize, problem);
+        if (!size) return Failure(OneLineFailure(problem));
+        options.iconSize = *size;
     }
 
     CommandLineResult result;

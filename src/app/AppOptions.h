@@ -27,8 +27,13 @@ struct AppOptions {
     int height = kDefaultHeight;  // pixels
     bool sizeGiven = false;       // --width or --height was on the command line
     bool fullscreen = false;
+    std::filesystem::path iconPath;   // ends in .png; empty: no icon to draw
+    int iconSize = kDefaultIconSize;  // pixels per side of the icon drawn into iconPath
+
+    static constexpr int kDefaultIconSize = 256;
 
     bool TakesScreenshot() const { return !screenshotPath.empty(); }
+    bool RendersIcon() const { return !iconPath.empty(); }
 };
 
 // The outcome of reading the command line: either options to run with, or an exit code

@@ -10,6 +10,7 @@
 #include "app/Screenshot.h"
 #include "app/Services.h"
 #include "app/StopSignals.h"
+#include "app/icon/GamePictures.h"
 #include "engine/runtime/Engine.h"
 
 namespace {
@@ -42,6 +43,16 @@ int main(int argc, char** argv) {
     std::fputs(commandLine.errors.c_str(), stderr);
     if (!commandLine.options) return commandLine.exitCode;
     const app::AppOptions& options = *commandLine.options;
+
+    // The icon is drawn without a window, a GPU or a data directory (at build time).
+    if (options.RendersIcon()) {
+        std::string error = app::ScreenshotPathProblem(options.iconPath);
+        if (error.empty() && app::WriteGameIcon(options.iconPath, options.iconSize, error)) {
+            return app::kExitOk;
+        }
+        Say("--render-icon: " + error);
+        return app::kExitCannotStart;
+    }
 
     // What can be checked before anything is drawn, is.
     app::DataLocation data = app::ResolveDataDirectory(options);

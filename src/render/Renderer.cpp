@@ -107,6 +107,18 @@ void Renderer::Render(engine::Engine& engine, int widthPixels, int heightPixels)
     }
 }
 
+void Renderer::RenderInterface(engine::Engine& engine, int widthPixels, int heightPixels) {
+    State& s = *state_;
+    if (!s.ready || widthPixels <= 0 || heightPixels <= 0) return;
+    s.vertices.clear();
+    s.ui.Collect(engine, widthPixels, heightPixels, s.textures, s.vertices, false);
+    s.stream.Upload(s.vertices);
+    glViewport(0, 0, widthPixels, heightPixels);
+    glDisable(GL_SCISSOR_TEST);
+    s.ui.Draw(s.stream, widthPixels, heightPixels);
+    CheckGlErrors(engine.Log(), "the interface");
+}
+
 void Renderer::SetOverlayText(std::string_view text) {
     state_->ui.SetOverlayText(text);
 }

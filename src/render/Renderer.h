@@ -52,6 +52,11 @@ public:
     // which should be this same size. Before a successful Initialise it draws nothing.
     void Render(engine::Engine& engine, int widthPixels, int heightPixels);
 
+    // Draws only the user interface of `engine` (another engine than the game's: the
+    // app's own overlay) over what the framebuffer already holds, without clearing it and
+    // without the overlay text. Same size rules as Render; RenderStats count only Render.
+    void RenderInterface(engine::Engine& engine, int widthPixels, int heightPixels);
+
     // A line of text drawn over everything in the top-left corner (the frame-time
     // overlay); empty hides it.
     void SetOverlayText(std::string_view text);

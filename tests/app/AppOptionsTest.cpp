@@ -58,6 +58,14 @@ TEST(AppOptions, ReadsEveryOption) {
     EXPECT_EQ(shot.options->screenshotFrame, 30);
     EXPECT_TRUE(shot.options->fullscreen);
 
+    const CommandLineResult icon = Parse({"--render-icon", "icon.PNG", "--icon-size", "1024"});
+    ASSERT_TRUE(icon.options) << icon.errors;
+    EXPECT_TRUE(icon.options->RendersIcon());
+    EXPECT_EQ(icon.options->iconPath, "icon.PNG");
+    EXPECT_EQ(icon.options->iconSize, 1024);
+    EXPECT_EQ(Parse({"--render-icon", "icon.png"}).options->iconSize, AppOptions::kDefaultIconSize);
+    EXPECT_FALSE(Parse({}).options->RendersIcon());
+
     const CommandLineResult firstFrame = Parse({"--screenshot", "out.png"});
     ASSERT_TRUE(firstFrame.options);
     EXPECT_EQ(firstFrame.options->screenshotFrame, 1);
@@ -67,13 +75,13 @@ TEST(AppOptions, HelpAndVersionPrintAndExitZero) {
     const CommandLineResult help = Parse({"--help"});
     EXPECT_FALSE(help.options);
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* flag :
-         {"--headless", "--frames", "--seed", "--data-dir", "--screenshot", "--screenshot-frame",
-          "--width", "--height", "--fullscreen", "--version", "--help"}) {
+    for (const char* flag : {"--headless", "--frames", "--seed", "--data-dir", "--screenshot",
+                             "--screenshot-frame", "--width", "--height", "--fullscreen",
+                             "--render-icon", "--icon-size", "--version", "--help"}) {
         EXPECT_THAT(help.output, HasSubstr(flag));
     }
-    for (const char* text :
-         {"F11", "F3", "Escape", "Exit codes", "130, 143", "160 to 8192", "a leading ~/"}) {
+    for (const char* text : {"F11", "F3", "Escape", "  M ", "gear", "Quit", "Exit codes",
+                             "130, 143", "160 to 8192", "16 to 1024", "a leading ~/"}) {
         EXPECT_THAT(help.output, HasSubstr(text));
     }
     for (const int code : {0, 1, 2, 3}) {
@@ -129,6 +137,15 @@ TEST(AppOptions, BadValuesExitTwoWithOneClearLine) {
         {{"--fullscreen", "--headless"}, "excludes"},
         {{"--data-dir", ""}, "--data-dir needs a directory"},
         {{"--screenshot", ""}, "--screenshot needs a file name"},
+        {{"--render-icon", ""}, "--render-icon needs a file name"},
+        {{"--render-icon", "a.svg"}, "--render-icon writes PNG files"},
+        {{"--render-icon", "a.png", "--icon-size", "2000"}, "--icon-size must be from 16 to 1024"},
+        {{"--render-icon", "a.png", "--icon-size", "15"}, "--icon-size must be from 16 to 1024"},
+        {{"--icon-size", "32"}, "--icon-size requires --render-icon"},
+        {{"--render-icon", "a.png", "--screenshot", "b.png"}, "excludes"},
+        {{"--render-icon", "a.png", "--fullscreen"}, "excludes"},
+        {{"--render-icon", "a.png", "--render-icon", "b.png"},
+         "--render-icon is given more than once"},
         {{"--frames", "3", "--frames", "4"},
          "--frames is given more than once ('3', then '4'); give it once"},
         {{"--width=200", "--height", "300", "--width", "400"},

@@ -524,5 +524,115 @@ TEST(Program, SettingsThatAreNotARegularFileAreNeverRead) {
     EXPECT_THAT(run.err, HasSubstr("'data/settings.json' is a FIFO, not a regular file"));
 }
 
+std::string OptionsText(int width, int height, bool muted, bool fullscreen) {
+    return "{\"effectsVolume\": 20, \"ambienceVolume\": 60, \"muted\": " +
+           std::string(muted ? "true" : "false") +
+           ", \"fullscreen\": " + (fullscreen ? "true" : "false") +
+           ", \"window\": {\"x\": 10, \"y\": 10, \"width\": " + std::to_string(width) +
+           ", \"height\": " + std::to_string(height) + "}}";
+}
+
+TEST(Program, AWindowedRunKeepsItsOptionsBesideTheProgressAndNeverInIt) {
+    const fs::path dir = Scratch("options");
+    const Outcome first = RunGame(dir, {"--frames", "3", "--width", "300", "--height", "500",
+                                        "--data-dir", "data", "--seed", "1"});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_THAT(ReadAll(dir / "data" / "options.json"), HasSubstr("\"width\": 300"));
+    EXPECT_THAT(ReadAll(dir / "data" / "options.json"), HasSubstr("\"height\": 500"));
+    EXPECT_FALSE(fs::exists(dir / "data" / "settings.json"));
+
+    // A launch without a size opens the window as it was left, and keeps what was chosen.
+    std::ofstream(dir / "data" / "options.json") << OptionsText(280, 460, true, false);
+    const Outcome second = RunGame(dir, {"--frames", "3", "--data-dir", "data", "--seed", "1"});
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    const std::string kept = ReadAll(dir / "data" / "options.json");
+    EXPECT_THAT(kept, HasSubstr("\"width\": 280"));
+    EXPECT_THAT(kept, HasSubstr("\"height\": 460"));
+    EXPECT_THAT(kept, HasSubstr("\"effectsVolume\": 20"));
+    EXPECT_THAT(kept, HasSubstr("\"muted\": true"));
+
+    // --fullscreen is for one run: the option stays as the player left it.
+    const Outcome full =
+        RunGame(dir, {"--frames", "3", "--fullscreen", "--data-dir", "data", "--seed", "1"});
+    ASSERT_EQ(full.exitCode, 0) << full.err;
+    EXPECT_THAT(ReadAll(dir / "data" / "options.json"), HasSubstr("\"fullscreen\": false"));
+    EXPECT_FALSE(fs::exists(dir / "data" / "settings.json"));
+}
+
+TEST(Program, ABrokenOptionsFileIsSetAsideWithAWarningAndPlayGoesOn) {
+    const fs::path dir = Scratch("broken-options");
+    fs::create_directories(dir / "data");
+    std::ofstream(dir / "data" / "options.json") << "{\"muted\": tru";
+    const Outcome run = RunGame(dir, {"--frames", "3", "--data-dir", "data", "--seed", "1"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("[warning] options: "));
+    EXPECT_THAT(run.err, HasSubstr("not valid JSON"));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir / "data")) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0], "options.json");
+    EXPECT_THAT(names[1], ::testing::StartsWith("options.json.corrupt-"));
+    EXPECT_EQ(ReadAll(dir / "data" / names[1]), "{\"muted\": tru");
+}
+
+TEST(Program, AScreenshotNeitherReadsNorWritesTheOptions) {
+    const fs::path dir = Scratch("screenshot-options");
+    fs::create_directories(dir / "data");
+    const std::string options = OptionsText(300, 500, true, true);
+    std::ofstream(dir / "data" / "options.json") << options;
+    const Outcome run = RunGame(dir, {"--screenshot", "shot.png", "--width", "240", "--height",
+                                      "320", "--data-dir", "data", "--seed", "1"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const Image shot = Load(dir / "shot.png");
+    ASSERT_TRUE(shot.pixels);
+    EXPECT_EQ(shot.width, 240);  // not full screen, not the remembered window
+    EXPECT_EQ(shot.height, 320);
+    EXPECT_EQ(ReadAll(dir / "data" / "options.json"), options);
+}
+
+TEST(Program, TheIconIsDrawnWithoutADisplay) {
+    const fs::path dir = Scratch("icon");
+    const Outcome run =
+        RunGame(dir, {"--render-icon", "icon.png", "--icon-size", "48"}, kNoDisplay);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    std::unique_ptr<stbi_uc, FreeImage> pixels(
+        stbi_load((dir / "icon.png").c_str(), &width, &height, &channels, 4));
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(width, 48);
+    EXPECT_EQ(height, 48);
+    EXPECT_EQ(pixels.get()[3], 0);                               // a round corner
+    EXPECT_EQ(pixels.get()[4 * (24 * 48 + 24) + 3], 255);        // the middle
+    EXPECT_EQ(Left(dir), std::vector<std::string>{"icon.png"});  // nothing else
+
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--render-icon", "icon.jpg"}, 2, "--render-icon writes PNG files"},
+        {{"--render-icon", "icon.png", "--icon-size", "8"},
+         2,
+         "--icon-size must be from 16 to 1024"},
+        {{"--icon-size", "64"}, 2, "--icon-size requires --render-icon"},
+        {{"--render-icon", "icon.png", "--headless"}, 2, "excludes"},
+        {{"--render-icon", "missing/icon.png"},
+         1,
+         "--render-icon: cannot write 'missing/icon.png': the folder 'missing' does not exist"},
+    };
+    for (const Case& c : cases) {
+        const Outcome bad = RunGame(dir, c.arguments, kNoDisplay);
+        EXPECT_EQ(bad.exitCode, c.exitCode) << c.message;
+        EXPECT_THAT(bad.err, HasSubstr(c.message));
+    }
+}
+
 }  // namespace
 }  // namespace app

@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
 #include <system_error>
 #include <vector>
 
@@ -17,6 +20,9 @@ namespace {
 // Room kept below PATH_MAX for the longest name the game makes in its data directory
 // ("/settings.json.corrupt-YYYYMMDDTHHMMSSZ-1000").
 constexpr std::size_t kLongestFileName = 64;
+
+constexpr const char* kTempSuffix = ".tmp";
+constexpr const char* kCorruptSuffix = ".corrupt-";
 
 std::string Quoted(const std::filesystem::path& path) {
     std::string text = "'";
@@ -62,6 +68,31 @@ std::string NameLengthProblem(const std::filesystem::path& directory) {
         }
     }
     return {};
+}
+
+bool Exists(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::symlink_status(path, ec).type() !=
+           std::filesystem::file_type::not_found;
+}
+
+// The open file from its start, at most `limit` + 1 bytes (one more than is allowed, so a
+// file that grew past the limit since it was measured still shows as too big); false with
+// the reason in `failure` when reading fails.
+bool ReadUpTo(int fd, std::size_t limit, std::string& text, std::string& failure) {
+    char buffer[4096];
+    while (text.size() <= limit) {
+        const std::size_t want = std::min(sizeof buffer, limit + 1 - text.size());
+        const ssize_t n = ::read(fd, buffer, want);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            failure = ErrnoText(errno);
+            return false;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
 }
 
 }  // namespace
@@ -245,6 +276,121 @@ OpenedFile OpenRegularFile(const std::filesystem::path& path, int flags, int mod
     }
     result.file = std::move(file);
     return result;
+}
+
+SmallFile ReadSmallFile(const std::filesystem::path& path, std::size_t limitBytes) {
+    SmallFile result;
+    const OpenedFile opened = OpenRegularFile(path, O_RDONLY);
+    if (opened.missing) return result;
+    if (!opened.file) {
+        result.outcome = SmallFile::Outcome::Unusable;
+        result.problem = opened.problem;
+        return result;
+    }
+    struct stat info {};
+    const bool measured = ::fstat(opened.file.Get(), &info) == 0;
+    if (measured && info.st_size > static_cast<long long>(limitBytes)) {
+        result.outcome = SmallFile::Outcome::TooBig;
+        result.bytes = info.st_size;
+        return result;
+    }
+    std::string failure;
+    if (!ReadUpTo(opened.file.Get(), limitBytes, result.text, failure)) {
+        result.outcome = SmallFile::Outcome::Unreadable;
+        result.problem = failure;
+        result.text.clear();
+        return result;
+    }
+    result.bytes = static_cast<long long>(result.text.size());
+    if (result.text.size() > limitBytes) {
+        result.outcome = SmallFile::Outcome::TooBig;
+        result.bytes = std::max<long long>(measured ? info.st_size : 0, result.bytes);
+        result.text.clear();
+        return result;
+    }
+    result.outcome = SmallFile::Outcome::Read;
+    return result;
+}
+
+std::string UtcStamp() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    if (!gmtime_r(&now, &utc)) return "00000000T000000Z";
+    char text[32];
+    if (std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc) == 0) return "00000000T000000Z";
+    return text;
+}
+
+std::filesystem::path AsideName(const std::filesystem::path& path) {
+    const std::string base = path.string() + kCorruptSuffix + UtcStamp();
+    std::filesystem::path aside = base;
+    constexpr int kMaximumCounter = 1000;
+    for (int counter = 2; Exists(aside) && counter <= kMaximumCounter; ++counter) {
+        aside = base + "-" + std::to_string(counter);
+    }
+    return Exists(aside) ? std::filesystem::path() : aside;
+}
+
+bool WriteFileDurably(const std::filesystem::path& path, const std::string& text,
+                      ExistingFile existing, std::string& failure) {
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW;
+    if (existing == ExistingFile::Replace) {
+        ::unlink(path.c_str());
+        flags |= O_TRUNC;
+    } else {
+        flags |= O_EXCL;
+    }
+    const int fd = ::open(path.c_str(), flags, 0644);
+    if (fd < 0) {
+        failure = "creating " + Quoted(path) + ": " + ErrnoText(errno);
+        return false;
+    }
+    const char* data = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            failure = "writing " + Quoted(path) + ": " + ErrnoText(errno);
+            ::close(fd);
+            ::unlink(path.c_str());
+            return false;
+        }
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        failure = "flushing " + Quoted(path) + ": " + ErrnoText(errno);
+        ::close(fd);
+        ::unlink(path.c_str());
+        return false;
+    }
+    if (::close(fd) != 0) {
+        failure = "closing " + Quoted(path) + ": " + ErrnoText(errno);
+        ::unlink(path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool ReplaceFileAtomically(const std::filesystem::path& path, const std::string& text,
+                           std::string& failure) {
+    const std::filesystem::path temp = path.string() + kTempSuffix;
+    if (!WriteFileDurably(temp, text, ExistingFile::Replace, failure)) return false;
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        failure = "renaming " + Quoted(temp) + " over " + Quoted(path) + ": " + ErrnoText(errno);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    SyncDirectory(path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path());
+    return true;
+}
+
+void SyncDirectory(const std::filesystem::path& directory) {
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 }  // namespace engine

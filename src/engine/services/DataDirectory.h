@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -7,9 +8,10 @@
 
 namespace engine {
 
-// Where the game keeps its files (settings.json, analytics.jsonl), and the checks every
-// file in it goes through. Nothing here creates a file or a directory unless its name
-// says so, and nothing throws.
+// Where the game keeps its files (settings.json, options.json, analytics.jsonl), the
+// checks every file in it goes through, and the one way its small files are read and
+// written. Nothing here creates a file or a directory unless its name says so, and
+// nothing throws.
 
 // The default data directory, or why there is none.
 struct DataDirectoryChoice {
@@ -88,5 +90,52 @@ struct OpenedFile {
 // for reading or writing (so a FIFO cannot hang the game), and a file swapped for one
 // between the check and the open is closed again unread.
 OpenedFile OpenRegularFile(const std::filesystem::path& path, int flags, int mode = 0644);
+
+// What ReadSmallFile found.
+struct SmallFile {
+    enum class Outcome {
+        Read,        // `text` holds the whole file
+        Missing,     // there is no file
+        Unusable,    // not a regular file, or it cannot be opened: `problem` says why
+        Unreadable,  // opened, but reading failed: `problem` is the reason ("Input/output error")
+        TooBig,      // more than the limit; `bytes` is its size (its bytes are never looked at)
+    };
+    Outcome outcome = Outcome::Missing;
+    std::string text;
+    long long bytes = 0;
+    std::string problem;
+};
+
+// Reads `path` whole through OpenRegularFile when it holds at most `limitBytes` bytes. A
+// file that grows past the limit while it is read still counts as too big.
+SmallFile ReadSmallFile(const std::filesystem::path& path, std::size_t limitBytes);
+
+// The current UTC time as YYYYMMDDTHHMMSSZ. It names files for the player to find; it
+// never feeds the game.
+std::string UtcStamp();
+
+// A free name beside `path` for a copy of it set aside: <path>.corrupt-<UTC stamp>, with
+// "-2", "-3"... added while that is taken; empty when no name is free.
+std::filesystem::path AsideName(const std::filesystem::path& path);
+
+// Writes `text` to a fresh file at `path` and forces it to the disk; on failure returns
+// false with the step and reason in `failure` ("writing '<path>': No space left on
+// device") and leaves no file behind. ExistingFile::Keep fails rather than touch a file
+// already at `path`; ExistingFile::Replace removes whatever is there first (a leftover of
+// an interrupted save may be read-only, or not even a file). Links are not followed.
+enum class ExistingFile { Replace, Keep };
+bool WriteFileDurably(const std::filesystem::path& path, const std::string& text,
+                      ExistingFile existing, std::string& failure);
+
+// Replaces `path` with `text` atomically: writes <path>.tmp durably, renames it over
+// `path` and syncs the directory, so the file is always either the old or the new
+// version, never half of one. False with the reason in `failure` (the temporary file is
+// removed then). The directory must exist.
+bool ReplaceFileAtomically(const std::filesystem::path& path, const std::string& text,
+                           std::string& failure);
+
+// Makes a rename inside `directory` durable. Best effort: some file systems refuse to
+// sync a directory, and the rename itself has already happened.
+void SyncDirectory(const std::filesystem::path& directory);
 
 }  // namespace engine

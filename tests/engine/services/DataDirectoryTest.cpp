@@ -267,5 +267,65 @@ TEST(FileKind, NamesWhatIsThere) {
     EXPECT_EQ(FileKind(scratch / "missing"), "");
 }
 
+TEST(ReadSmallFile, ReadsRegularFilesWithinTheLimitAndSaysWhatElseItFound) {
+    ScratchDirectory dir;
+    WriteText(dir / "ok.json", "{}\n");
+    WriteText(dir / "big.json", std::string(65, 'x'));
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
+
+    const SmallFile ok = ReadSmallFile(dir / "ok.json", 64);
+    EXPECT_EQ(ok.outcome, SmallFile::Outcome::Read);
+    EXPECT_EQ(ok.text, "{}\n");
+    EXPECT_EQ(ok.bytes, 3);
+
+    const SmallFile big = ReadSmallFile(dir / "big.json", 64);
+    EXPECT_EQ(big.outcome, SmallFile::Outcome::TooBig);
+    EXPECT_EQ(big.bytes, 65);
+    EXPECT_TRUE(big.text.empty());
+
+    EXPECT_EQ(ReadSmallFile(dir / "none.json", 64).outcome, SmallFile::Outcome::Missing);
+
+    // A FIFO is never opened, so the read cannot hang.
+    const SmallFile pipe = ReadSmallFile(dir / "pipe", 64);
+    EXPECT_EQ(pipe.outcome, SmallFile::Outcome::Unusable);
+    EXPECT_THAT(pipe.problem, HasSubstr("a FIFO"));
+}
+
+TEST(ReplaceFileAtomically, LeavesTheNewVersionOrTheOldOneAndNoTemporaryFile) {
+    ScratchDirectory dir;
+    const fs::path file = dir / "options.json";
+    WriteText(file, "old");
+    std::string failure;
+    ASSERT_TRUE(ReplaceFileAtomically(file, "new", failure)) << failure;
+    EXPECT_EQ(ReadText(file), "new");
+    EXPECT_FALSE(fs::exists(dir / "options.json.tmp"));
+
+    // A leftover temporary file of an interrupted save, even a read-only one, is replaced.
+    WriteText(dir / "options.json.tmp", "half");
+    ::chmod((dir / "options.json.tmp").c_str(), 0444);
+    ASSERT_TRUE(ReplaceFileAtomically(file, "newer", failure)) << failure;
+    EXPECT_EQ(ReadText(file), "newer");
+    EXPECT_FALSE(fs::exists(dir / "options.json.tmp"));
+
+    // A directory in the way of the rename: the old file stays, the temporary one goes.
+    const fs::path blocked = dir / "blocked";
+    fs::create_directories(blocked / "inside");
+    EXPECT_FALSE(ReplaceFileAtomically(blocked, "text", failure));
+    EXPECT_THAT(failure, HasSubstr("renaming"));
+    EXPECT_TRUE(fs::is_directory(blocked / "inside"));
+    EXPECT_FALSE(fs::exists(dir / "blocked.tmp"));
+}
+
+TEST(AsideName, CountsUpWhileANameIsTaken) {
+    ScratchDirectory dir;
+    const fs::path file = dir / "options.json";
+    const fs::path first = AsideName(file);
+    EXPECT_THAT(first.filename().string(), ::testing::StartsWith("options.json.corrupt-"));
+    WriteText(first, "x");
+    const fs::path second = AsideName(file);
+    EXPECT_NE(second, first);
+    EXPECT_THAT(second.string(), ::testing::EndsWith("-2"));
+}
+
 }  // namespace
 }  // namespace engine
