@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -372,6 +373,34 @@ std::vector<double> GameFixture::PlayTimes(engine::SoundCue cue) {
         }
     }
     return times;
+}
+
+void GameFixture::ClearSound() {
+    Sound().Clear();
+    soundLinesSeen_ = 0;
+}
+
+std::vector<std::string> GameFixture::NewSoundLines() {
+    std::vector<std::string> lines = SoundLines();
+    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(soundLinesSeen_));
+    soundLinesSeen_ += lines.size();
+    return lines;
+}
+
+namespace {
+
+class FrameWatch final : public engine::Component {
+public:
+    std::function<void()> watch;
+    void OnLateUpdate() override {
+        if (watch) watch();
+    }
+};
+
+}  // namespace
+
+void GameFixture::EveryFrame(std::function<void()> watch) {
+    engine.GetScene().CreateNode("Frame watch").AddComponent<FrameWatch>().watch = std::move(watch);
 }
 
 std::vector<std::string> GameFixture::AnalyticsLines() {

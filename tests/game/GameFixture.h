@@ -191,6 +191,13 @@ public:
     std::vector<std::string> SoundLines();
     // Game times of the plays of `cue` since the recording was last cleared.
     std::vector<double> PlayTimes(engine::SoundCue cue);
+    // Forgets the sound calls recorded so far.
+    void ClearSound();
+    // The sound lines added since the last call or ClearSound.
+    std::vector<std::string> NewSoundLines();
+    // Calls `watch` at the end of every frame from the next on (a late-update hook on a
+    // node of its own), until the scene goes.
+    void EveryFrame(std::function<void()> watch);
 
     static constexpr int kScreenWidth = 1080;
     static constexpr int kScreenHeight = 1920;
@@ -199,6 +206,7 @@ private:
     void Build(engine::Scene& scene);
 
     SceneSetup setup_;
+    std::size_t soundLinesSeen_ = 0;
 };
 
 }  // namespace game::test

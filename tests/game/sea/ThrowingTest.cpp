@@ -629,14 +629,10 @@ TEST(ThrowingSound, EachCueFiresInTheFrameOfItsMomentAndTheRunPlaysTheSameWithou
         bool inWater = false;
         bool caught = false;
         int notches = 0;
-        std::size_t seen = 0;
         int frames = 0;
         const auto frameDone = [&] {
             ++frames;
-            const std::vector<std::string> all = game.SoundLines();
-            const std::vector<std::string> now(all.begin() + static_cast<std::ptrdiff_t>(seen),
-                                               all.end());
-            seen = all.size();
+            const std::vector<std::string> now = game.NewSoundLines();
             const Phase phase = stage.CurrentPhase();
             const bool nowFlying = flying || phase >= Phase::Flying;
             const bool nowInWater = inWater || phase >= Phase::InWater;
@@ -653,8 +649,7 @@ TEST(ThrowingSound, EachCueFiresInTheFrameOfItsMomentAndTheRunPlaysTheSameWithou
             notches = nowNotches;
         };
         game.Step();
-        ASSERT_EQ(game.SoundLines(), std::vector<std::string>{"loop sea-ambience"});
-        seen = 1;
+        ASSERT_EQ(game.NewSoundLines(), std::vector<std::string>{"loop sea-ambience"});
         PlayOneThrow(game, frameDone);
 
         const std::vector<std::string> lines = game.SoundLines();
@@ -685,7 +680,7 @@ TEST(ThrowingSound, ATapThatPullsLessThanATenthOfTheLineMakesNoClick) {
     game.Step();
     Throwing& stage = ThrowingOf(game);
     ThrowInto(game, nullptr);
-    game.Sound().Clear();
+    game.ClearSound();
     Tap(game);
     game.StepSeconds(1.0f);
     ASSERT_GT(stage.progress, 0.04f);
