@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "engine/scene/Transform.h"
 #include "engine/tween/Ease.h"
@@ -162,6 +164,54 @@ TEST(ManagerMoney, ReloadShowsTheFullTotalAtOnce) {
     EXPECT_EQ(m.Label(), "125");
     EXPECT_EQ(m.game.GetManager().money, 125);
     EXPECT_NEAR(m.Scale(), 1.0f, 1e-5f);
+}
+
+TEST(ManagerMoney, CoinsTickAsTheCountUpStartsAndAFewTimesWhileTheNumberClimbs) {
+    struct Case {
+        int gain;
+        int minTicks;
+        int maxTicks;
+    };
+    // A gain of 1 turns the number over once, 0.18 s into the count-up: the start's coin
+    // and one tick. Larger gains tick at most once per kCoinTickSeconds.
+    for (const Case c : {Case{0, 0, 0}, Case{1, 2, 2}, Case{25, 3, 6}, Case{100000, 4, 6}}) {
+        SCOPED_TRACE(c.gain);
+        MoneyGame m(100);
+        Manager& manager = m.game.GetManager();
+        m.game.ClearSound();
+        std::string label = m.Label();
+        std::vector<double> ticks;
+        m.game.EveryFrame([&] {
+            const std::vector<std::string> lines = m.game.NewSoundLines();
+            for (const std::string& line : lines) EXPECT_EQ(line, "play coin-count");
+            if (lines.empty()) {
+                label = m.Label();
+                return;
+            }
+            EXPECT_EQ(lines.size(), 1u);
+            ticks.push_back(m.game.engine.GetTime().time);
+            // The first coin comes with the count-up's first frame; every other one with
+            // a frame that changed the number.
+            if (ticks.size() > 1) {
+                EXPECT_NE(m.Label(), label);
+            }
+            label = m.Label();
+        });
+        m.game.Step();
+        const double start = m.game.engine.GetTime().time;
+        manager.IncreaseMoney(c.gain);
+        m.game.StepSeconds(1.5f);
+        ASSERT_FALSE(manager.IsRoutineRunning("IncreaseMoneyRoutine"));
+        EXPECT_GE(static_cast<int>(ticks.size()), c.minTicks);
+        EXPECT_LE(static_cast<int>(ticks.size()), c.maxTicks);
+        if (ticks.empty()) continue;
+        // The pop lasts 0.3 s, the count-up 0.6 s after it.
+        EXPECT_NEAR(ticks.front() - start, 0.3, 0.02);
+        EXPECT_LE(ticks.back() - start, 0.9 + 0.02);
+        for (std::size_t i = 1; i < ticks.size(); ++i) {
+            EXPECT_GE(ticks[i] - ticks[i - 1], Manager::kCoinTickSeconds - 1e-6);
+        }
+    }
 }
 
 }  // namespace

@@ -428,5 +428,59 @@ TEST(Scraping, FindThatCannotCompleteEndsAfterTheFade) {
     }
 }
 
+// --- Sound --------------------------------------------------------------------------------
+
+// Sweeps the spatula over Amphora's crust until the stage completes, then on until the
+// find is handed on.
+void ScrapeItOff(ScrapeGame& scrape) {
+    scrape.Reach("Amphora");
+    scrape.SweepTo(3.5f);
+    ASSERT_TRUE(scrape.Stage().Ending());
+    scrape.StepUntilHandedOn();
+    ASSERT_EQ(scrape.game.Stage(3).activations.size(), 1u);
+}
+
+TEST(ScrapingSound, EachPieceScrapesInItsFrameAndTheRestGoesWithOneScrape) {
+    ScrapeGame scrape(ScrapeSetup(10));
+    OuterScrapes& crust = scrape.Crust("Amphora");
+    Manager& manager = scrape.game.GetManager();
+    scrape.game.ClearSound();
+    std::size_t cleaned = 0;
+    bool ending = false;
+    bool celebrating = false;
+    scrape.game.EveryFrame([&] {
+        std::vector<std::string> expected(crust.cleanedScrapes.size() - cleaned, "play scrape");
+        cleaned = crust.cleanedScrapes.size();
+        if (!ending && scrape.Stage().Ending()) {
+            ending = true;
+            expected.emplace_back("play scrape");  // the two left, flung together
+        }
+        if (!celebrating && manager.confettiEffect->IsPlaying()) {
+            celebrating = true;
+            expected.emplace_back("play confetti");
+        }
+        EXPECT_EQ(scrape.game.NewSoundLines(), expected) << scrape.Frame();
+    });
+    ScrapeItOff(scrape);
+    EXPECT_EQ(cleaned, 8u);
+    EXPECT_TRUE(celebrating);
+    EXPECT_EQ(scrape.game.PlayTimes(engine::SoundCue::Scrape).size(), 9u);
+    EXPECT_EQ(scrape.game.Sound().LoopsRunning(), 1) << "only the sea";
+
+    ScrapeGame silent(WithoutSound(ScrapeSetup(10)));
+    ScrapeItOff(silent);
+    EXPECT_EQ(scrape.game.Outcome(), silent.game.Outcome());
+}
+
+TEST(ScrapingSound, FlingingWhatIsLeftScrapesOnceAndNotAgainWhenNothingIsLeft) {
+    ScrapeGame scrape(ScrapeSetup(10));
+    OuterScrapes& crust = scrape.Crust("Amphora");
+    scrape.game.ClearSound();
+    crust.RemoveAll();
+    EXPECT_EQ(scrape.game.SoundLines(), std::vector<std::string>{"play scrape"});
+    crust.RemoveAll();
+    EXPECT_EQ(scrape.game.SoundLines(), std::vector<std::string>{"play scrape"});
+}
+
 }  // namespace
 }  // namespace game::test
