@@ -29,10 +29,12 @@ ArtKit::ArtKit(engine::Scene& scene_)
     : scene(scene_),
       paint(MakeMaterial("Paint", engine::ShadingKind::LitOpaque)),
       gloss(MakeMaterial("Gloss", engine::ShadingKind::LitOpaque)),
+      figure(MakeMaterial("Figure", engine::ShadingKind::LitOpaque)),
       glow(MakeMaterial("Glow", engine::ShadingKind::Unlit)),
       ui(BuildUiTextures()) {
     gloss->SetColor(engine::properties::kSpecColor, {0.55f, 0.55f, 0.55f, 1.0f});
     gloss->SetFloat(engine::properties::kShininess, 40.0f);
+    figure->SetColor(engine::properties::kEmissionColor, {0.09f, 0.08f, 0.07f, 1.0f});
 }
 
 engine::Node& ArtKit::Node(std::string name, engine::Transform* parent, Vec3 position,

@@ -25,7 +25,8 @@ namespace content::art {
 //
 // Material conventions: props are flat-shaded meshes whose vertex colours carry their
 // paint under `paint` (matte) or `gloss` (a highlight: metal, glaze, the magnet);
-// `glow` is unlit (bulbs, window panes, the sun's disc). Renderers of things that float
+// `figure` is the people's paint, with a little glow of its own so faces read in the
+// shade; `glow` is unlit (bulbs, window panes, the sun's disc). Renderers of things that float
 // above the scene (clouds, gulls) switch their shadows off.
 class ArtKit {
 public:
@@ -34,6 +35,7 @@ public:
     engine::Scene& scene;
     engine::MaterialPtr paint;
     engine::MaterialPtr gloss;
+    engine::MaterialPtr figure;
     engine::MaterialPtr glow;
     UiTextures ui;
 

@@ -57,14 +57,14 @@ void BuildSkyAndLight(ArtKit& kit, engine::Node& root, HarbourArt& art) {
     // the right, across the deck and out over the water.
     engine::Node& sunNode = kit.Node("Sun", &root.GetTransform());
     sunNode.GetTransform().SetLocalRotation(
-        engine::LookRotation(glm::normalize(Vec3(0.55f, -0.52f, 0.65f))));
+        engine::LookRotation(glm::normalize(Vec3(0.62f, -0.52f, 0.58f))));
     auto& sun = sunNode.AddComponent<engine::Light>();
     sun.SetColor(pal::kSun);
-    sun.SetIntensity(1.1f);
+    sun.SetIntensity(1.0f);
     sun.SetCastsShadows(true);
     sun.SetShadowStrength(0.72f);
     sun.SetShadowSoftness(0.05f);
-    sun.SetShadowDistance(28.0f);
+    sun.SetShadowDistance(20.0f);
     sun.SetShadowResolution(2048);
     art.sun = sun;
 }

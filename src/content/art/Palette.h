@@ -16,7 +16,7 @@ inline constexpr Color kSkyBottom{0.36f, 0.52f, 0.62f, 1.0f};
 inline constexpr Color kFog{0.97f, 0.85f, 0.72f, 1.0f};
 inline constexpr Color kSun{1.0f, 0.88f, 0.72f, 1.0f};
 inline constexpr Color kSkyFill{0.55f, 0.68f, 0.95f, 1.0f};  // the cool light from the sky
-inline constexpr Color kAmbient{0.40f, 0.40f, 0.47f, 1.0f};
+inline constexpr Color kAmbient{0.46f, 0.46f, 0.53f, 1.0f};
 inline constexpr Color kCloud{1.0f, 0.97f, 0.93f, 1.0f};
 inline constexpr Color kCloudShade{0.86f, 0.84f, 0.90f, 1.0f};
 

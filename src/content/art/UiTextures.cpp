@@ -161,12 +161,12 @@ engine::TexturePtr Glow() {
     return p.Texture("UI Glow");
 }
 
-engine::TexturePtr ArrowUp() {
+engine::TexturePtr Arrow(bool up) {
     Painter p(128);
     const std::array<Vec2, 3> head{Vec2(64.0f, 122.0f), Vec2(14.0f, 64.0f), Vec2(114.0f, 64.0f)};
     p.Fill([&](Vec2 q) { return ConvexPolygon(q, head) - 2.0f; }, kWhite);
     p.Fill([](Vec2 q) { return RoundedBox(q, {64.0f, 40.0f}, {19.0f, 34.0f}, 6.0f); }, kWhite);
-    return p.Texture("UI Arrow Up");
+    return p.Texture(up ? "UI Arrow Up" : "UI Arrow Down", !up);
 }
 
 engine::TexturePtr BubbleTail() {
@@ -263,7 +263,8 @@ UiTextures BuildUiTextures() {
     t.disc = Disc();
     t.ring = Ring();
     t.glow = Glow();
-    t.arrowUp = ArrowUp();
+    t.arrowUp = Arrow(true);
+    t.arrowDown = Arrow(false);
     t.bubbleTail = BubbleTail();
     t.coin = Coin();
     t.hand = Hand();

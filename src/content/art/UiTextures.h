@@ -17,8 +17,9 @@ struct UiTextures {
     engine::TexturePtr ring;
     // A white disc that fades from the centre outwards (a glow), 128 x 128.
     engine::TexturePtr glow;
-    // A white arrow pointing up, 128 x 128.
+    // White arrows pointing up and down, 128 x 128.
     engine::TexturePtr arrowUp;
+    engine::TexturePtr arrowDown;
     // A white triangle pointing down from a wide top (a speech bubble's tail), 64 x 64.
     engine::TexturePtr bubbleTail;
     // Coloured icons, 128 x 128: a gold coin (its face left plain for a "$" label), a
