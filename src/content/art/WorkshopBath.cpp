@@ -127,7 +127,7 @@ void BuildPanel(ArtKit& kit, engine::Transform& canvas, float perfectProgress,
     const auto along = [&](float progress) { return -half + 2.0f * half * progress; };
     const float barHeight = 56.0f;
     engine::Node& bar = ui::Box(scene, "Bar", panel.GetTransform(), {0.0f, 0.0f},
-                                {2.0f * half + 24.0f, barHeight + 24.0f});
+                                {2.0f * half + 20.0f, barHeight + 20.0f});
     ui::Panel(kit, bar, pal::kUiInk);
     const auto segment = [&](const char* name, float from, float to, Color color) {
         engine::Node& n =
@@ -150,7 +150,7 @@ void BuildPanel(ArtKit& kit, engine::Transform& canvas, float perfectProgress,
               "PERFECT", 30.0f, pal::kUiGreen);
 
     engine::Node& arrow =
-        ui::Box(scene, "Arrow", panel.GetTransform(), art.arrowStartPosition, {64.0f, 64.0f});
+        ui::Box(scene, "Arrow", panel.GetTransform(), art.arrowStartPosition, {56.0f, 56.0f});
     ui::Picture(arrow, kit.ui.arrowUp, pal::kUiGold);
     art.arrowTransform = *arrow.GetComponent<engine::RectTransform>();
 
