@@ -50,7 +50,7 @@ void BuildSkyAndLight(ArtKit& kit, engine::Node& root, HarbourArt& art) {
     settings.SetSkyEnabled(true);
     settings.SetSky({pal::kSkyTop, pal::kSkyHorizon, pal::kSkyBottom});
     settings.SetFogEnabled(true);
-    settings.SetFog({pal::kFog, 30.0f, 320.0f, 0.85f});
+    settings.SetFog({pal::kFog, 40.0f, 340.0f, 0.72f});
     art.renderSettings = settings;
 
     // A low morning sun behind the fisher's left shoulder: shadows fall forward and to
@@ -373,15 +373,19 @@ void BuildBoats(ArtKit& kit, engine::Node& root) {
                     .Build();
     moored.AddComponent<engine::Animator>().SetController(LoopController("Rowing Boat", rock));
 
+    // A white sloop sailing across the bay, its sails towards the pier.
     PropMesh sail;
-    sail.Box({0.0f, 0.35f, 0.0f}, {1.6f, 0.7f, 4.6f}, pal::kWhite);
-    sail.Wedge({0.0f, 0.0f, 2.55f}, {1.6f, 0.7f, 0.6f}, pal::kWhite, {90.0f, 0.0f, 0.0f});
-    sail.Box({0.0f, 0.72f, 0.0f}, {1.64f, 0.06f, 4.64f}, pal::kNavy);
-    sail.Cylinder({0.0f, 3.2f, 0.4f}, 0.06f, 5.2f, 5, pal::kPlankDark);
-    sail.Wedge({0.0f, 1.0f, -0.6f}, {0.04f, 4.4f, 2.2f}, pal::kCream, {0.0f, 0.0f, 0.0f});
-    sail.Wedge({0.0f, 1.0f, 1.7f}, {0.04f, 3.6f, 1.6f}, pal::kRed, {0.0f, 0.0f, 0.0f});
+    sail.Box({0.0f, 0.4f, 0.0f}, {1.5f, 0.8f, 4.4f}, pal::kWhite);
+    sail.Wedge({0.0f, 0.05f, 2.45f}, {1.5f, 0.75f, 0.7f}, pal::kWhite, {90.0f, 0.0f, 0.0f});
+    sail.Box({0.0f, 0.6f, 0.2f}, {1.54f, 0.12f, 5.0f}, pal::kNavy);
+    sail.Box({0.0f, 0.86f, -0.6f}, {0.9f, 0.3f, 1.4f}, pal::kCream);
+    sail.Cylinder({0.0f, 3.6f, 0.6f}, 0.06f, 5.6f, 5, pal::kPlankDark);
+    sail.Box({0.0f, 1.3f, -0.7f}, {0.08f, 0.08f, 2.6f}, pal::kPlankDark);
+    sail.Wedge({0.0f, 1.35f, -0.65f}, {0.04f, 4.8f, 2.5f}, pal::kWhite);
+    sail.Wedge({0.0f, 1.05f, 1.55f}, {0.04f, 3.9f, 1.7f}, pal::kCream);
+    sail.Box({0.0f, 6.35f, 0.85f}, {0.03f, 0.22f, 0.55f}, pal::kRed);
     engine::Node& sailing =
-        kit.Node("Sailing Boat", &root.GetTransform(), {16.0f, 0.0f, 62.0f}, {0.0f, -58.0f, 0.0f});
+        kit.Node("Sailing Boat", &root.GetTransform(), {13.0f, 0.0f, 70.0f}, {0.0f, -95.0f, 0.0f});
     kit.Mesh("Hull", &sailing.GetTransform(), sail.Build("Sailing Boat"), kit.paint)
         .SetCastsShadows(false);
     auto sway = ClipBuilder("Sway", 5.0f, true, 1)
@@ -429,22 +433,23 @@ void BuildPier(ArtKit& kit, engine::Node& root, HarbourArt& art) {
                  {0.0f, 0.0f, pile % 2 == 0 ? 18.0f : -18.0f});
     }
 
-    // The decorative rope's two posts on the left edge, with rings at their tops.
+    // The decorative rope's two posts on the right edge by the pier's end, with rings
+    // at their tops.
     const float postHeight = 1.15f;
-    const std::array<float, 2> postZ{-3.6f, 0.7f};
+    const std::array<float, 2> postZ{-2.9f, 1.1f};
     for (const float z : postZ) {
-        const Vec3 base{-kHalf + 0.12f, kDeck, z};
+        const Vec3 base{kHalf - 0.12f, kDeck, z};
         deck.Box(base + Vec3(0.0f, postHeight * 0.5f, 0.0f), {0.18f, postHeight, 0.18f},
                  pal::kPlankDark);
         deck.Box(base + Vec3(0.0f, postHeight + 0.05f, 0.0f), {0.24f, 0.1f, 0.24f}, pal::kWoodDark);
-        deck.Torus(base + Vec3(0.1f, postHeight - 0.08f, 0.0f), 0.06f, 0.015f, 8, 4, pal::kIron,
+        deck.Torus(base + Vec3(-0.1f, postHeight - 0.08f, 0.0f), 0.06f, 0.015f, 8, 4, pal::kIron,
                    {0.0f, 0.0f, 90.0f});
     }
     // Bollards at the end, a rope coil, crates, barrels, a bucket and a tackle box.
     const std::array<Vec2, 7> bollard{Vec2(0.0f, 0.0f),  Vec2(0.2f, 0.0f),   Vec2(0.15f, 0.08f),
                                       Vec2(0.13f, 0.4f), Vec2(0.22f, 0.46f), Vec2(0.16f, 0.54f),
                                       Vec2(0.0f, 0.54f)};
-    for (const float x : {-1.2f, 1.2f}) {
+    for (const float x : {-1.2f, 0.85f}) {
         deck.Lathe({x, kDeck, HarbourArt::kPierEnd - 0.35f}, bollard, 10, pal::kIron);
     }
     for (int turn = 0; turn < 3; ++turn) {
@@ -499,14 +504,15 @@ void BuildPier(ArtKit& kit, engine::Node& root, HarbourArt& art) {
     kit.Mesh("Pier Lamp", &root.GetTransform(), glass.Build("Pier Lamp"), kit.glow);
 
     engine::Node& ropeA = kit.Node("Rope Anchor A", &root.GetTransform(),
-                                   {-kHalf + 0.22f, kDeck + postHeight - 0.08f, postZ[0]});
+                                   {kHalf - 0.22f, kDeck + postHeight - 0.08f, postZ[0]});
     engine::Node& ropeB = kit.Node("Rope Anchor B", &root.GetTransform(),
-                                   {-kHalf + 0.22f, kDeck + postHeight - 0.08f, postZ[1]});
+                                   {kHalf - 0.22f, kDeck + postHeight - 0.08f, postZ[1]});
     art.ropeStart = ropeA.GetTransform();
     art.ropeEnd = ropeB.GetTransform();
-    // 18 points 0.26 m apart hang 4.4 m of rope over the posts' 4.3 m: a gentle sag.
-    art.ropePointCount = 18;
-    art.ropeSegmentLength = 0.26f;
+    // 17 points 0.255 m apart hang 4.08 m of rope over the posts' 4 m: a gentle sag of
+    // about a third of a metre.
+    art.ropePointCount = 17;
+    art.ropeSegmentLength = 0.255f;
     engine::Node& ropeNode = kit.Node("Pier Rope", &root.GetTransform());
     auto& line = ropeNode.AddComponent<engine::LineRenderer>();
     line.SetWidth(0.06f);

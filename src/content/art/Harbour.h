@@ -48,13 +48,13 @@ struct HarbourArt {
     // harbour; turning it about y turns the sky.
     engine::Ref<engine::Node> cloudLayer;
     // The decorative rope: its two anchor points on the tops of two posts on the pier's
-    // left edge, and a node with the rope's line look (width and colour set; the points
-    // are left to whatever simulates the rope).
+    // right edge, near its end (in the throwing view), and a node with the rope's line look (width
+    // and colour set; the points are left to whatever simulates the rope).
     engine::Ref<engine::Transform> ropeStart;
     engine::Ref<engine::Transform> ropeEnd;
     engine::Ref<engine::LineRenderer> ropeLine;
-    // A hanging rope between the anchors that sags about a third of a metre: this many
-    // points, this far apart at rest (metres).
+    // A rope between the anchors that sags about a third of a metre: this many points,
+    // this far apart at rest (metres).
     int ropePointCount = 0;
     float ropeSegmentLength = 0.0f;
     // Where the fisher's feet go (world), on the deck near the pier's end.

@@ -77,11 +77,12 @@ struct HintParts {
 };
 
 // A hint's plate near the bottom of the screen with its text.
-HintParts HintPlate(ArtKit& kit, engine::Transform& parent, int index, float y, Color accent) {
+HintParts HintPlate(ArtKit& kit, engine::Transform& parent, int index, float y, Color accent,
+                    float height = 150.0f) {
     engine::Scene& scene = kit.scene;
     engine::Node& root = ui::Fill(scene, "Hint " + std::to_string(index), parent);
     engine::Node& plate = ui::Rect(scene, "Plate", root.GetTransform(), {0.5f, 0.0f}, {0.5f, 0.0f},
-                                   {0.5f, 0.5f}, {0.0f, y}, {880.0f, 150.0f});
+                                   {0.5f, 0.5f}, {0.0f, y}, {880.0f, height});
     ui::Panel(kit, plate, pal::kUiPanel);
     ui::Panel(kit,
               ui::Rect(scene, "Accent", plate.GetTransform(), {0.0f, 0.0f}, {1.0f, 0.0f},
@@ -121,12 +122,12 @@ void BuildHints(ArtKit& kit, engine::Transform& parent, HudArt& art) {
     }
     // 1: tap fast, over the pull button.
     {
-        HintParts h = HintPlate(kit, parent, 1, 470.0f, pal::kUiButton);
+        HintParts h = HintPlate(kit, parent, 1, 400.0f, pal::kUiButton, 130.0f);
         engine::Node& ring =
-            Icon(kit, h.root->GetTransform(), "Ripple", kit.ui.ring, {0.0f, 240.0f}, 300.0f);
+            Icon(kit, h.root->GetTransform(), "Ripple", kit.ui.ring, {0.0f, 190.0f}, 300.0f);
         Ripple(ring, *ring.GetComponent<engine::Image>(), 0.45f);
         engine::Node& hand = Icon(kit, h.root->GetTransform(), "Hand", kit.ui.hand,
-                                  HandAt({0.0f, 240.0f}, kHand), kHand);
+                                  HandAt({85.0f, 130.0f}, kHand), kHand);
         Press(hand, 0.82f, 0.18f);
         art.tutorials[1] = *h.root;
     }
@@ -195,7 +196,7 @@ engine::Node& PullButton(ArtKit& kit, engine::Transform& parent, const char* nam
                          const char* label, Color color, bool pulling) {
     engine::Scene& scene = kit.scene;
     engine::Node& button = ui::Rect(scene, name, parent, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.5f},
-                                    {0.0f, 240.0f}, {300.0f, 300.0f});
+                                    {0.0f, 190.0f}, {300.0f, 300.0f});
     if (pulling) {
         for (int i = 0; i < 2; ++i) {
             engine::Node& ring =

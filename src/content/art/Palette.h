@@ -27,7 +27,7 @@ inline constexpr Color kSeabed{0.62f, 0.58f, 0.42f, 1.0f};
 inline constexpr Color kSand{0.90f, 0.80f, 0.60f, 1.0f};
 inline constexpr Color kGrass{0.45f, 0.62f, 0.32f, 1.0f};
 inline constexpr Color kGrassDark{0.32f, 0.50f, 0.30f, 1.0f};
-inline constexpr Color kHillFar{0.52f, 0.60f, 0.62f, 1.0f};
+inline constexpr Color kHillFar{0.42f, 0.56f, 0.62f, 1.0f};
 inline constexpr Color kRock{0.56f, 0.53f, 0.50f, 1.0f};
 inline constexpr Color kRockDark{0.40f, 0.39f, 0.40f, 1.0f};
 

@@ -130,10 +130,18 @@ void Sign(PropMesh& m) {
     const Vec3 c{0.0f, 3.15f, kBackWall - 0.05f};
     m.Box(c, {2.0f, 0.42f, 0.05f}, pal::kNavy);
     m.Box(c + Vec3(0.0f, 0.0f, -0.01f), {1.9f, 0.34f, 0.04f}, pal::Shade(pal::kNavy, 1.3f));
-    m.Sphere(c + Vec3(-0.7f, 0.0f, -0.04f), 0.12f, 6, 4, pal::kYellow, {1.6f, 0.8f, 0.4f});
-    m.Wedge(c + Vec3(-0.45f, 0.0f, -0.04f), {0.02f, 0.12f, 0.14f}, pal::kYellow,
-            {90.0f, 90.0f, 0.0f});
-    m.Box(c + Vec3(0.25f, 0.0f, -0.035f), {1.0f, 0.08f, 0.02f}, pal::kCream);
+    // Two gold fish swimming towards an anchor.
+    for (const float side : {-1.0f, 1.0f}) {
+        m.Sphere(c + Vec3(0.55f * side, 0.0f, -0.04f), 0.1f, 6, 4, pal::kYellow,
+                 {1.7f, 0.9f, 0.4f});
+        m.Wedge(c + Vec3(0.82f * side, 0.0f, -0.04f), {0.02f, 0.12f, 0.16f}, pal::kYellow,
+                {90.0f, side < 0.0f ? 90.0f : -90.0f, 0.0f});
+        m.Box(c + Vec3(0.47f * side, 0.03f, -0.075f), {0.025f, 0.025f, 0.01f}, pal::kCharcoal);
+    }
+    m.Box(c + Vec3(0.0f, 0.02f, -0.04f), {0.035f, 0.22f, 0.02f}, pal::kCream);
+    m.Box(c + Vec3(0.0f, 0.08f, -0.04f), {0.14f, 0.03f, 0.02f}, pal::kCream);
+    m.Arc(c + Vec3(0.0f, -0.03f, -0.04f), 0.09f, 200.0f, 340.0f, 4, 0.03f, 0.02f, pal::kCream);
+    m.Torus(c + Vec3(0.0f, 0.15f, -0.04f), 0.03f, 0.01f, 8, 4, pal::kCream, {90.0f, 0.0f, 0.0f});
 }
 
 // The bubble: a rounded panel with a tail pointing down at the counter, the words at the

@@ -96,9 +96,13 @@ void Pegboard(PropMesh& m) {
         m.Torus({x, 1.8f + h * 0.5f + 0.02f, z}, 0.03f, 0.01f, 8, 4, pal::kSteel,
                 {90.0f, 0.0f, 0.0f});
     }
-    // Saw.
-    m.Wedge({0.35f, 1.62f, z}, {0.03f, 0.16f, 0.5f}, pal::kSteel, {0.0f, 90.0f, 180.0f});
-    m.Box({0.64f, 1.6f, z}, {0.12f, 0.14f, 0.04f}, pal::kRed);
+    // A spirit level and a try square.
+    m.Box({0.38f, 1.58f, z}, {0.62f, 0.07f, 0.04f}, pal::kYellow);
+    m.Box({0.38f, 1.58f, z - 0.022f}, {0.1f, 0.035f, 0.01f}, pal::kUiGreen);
+    for (const float x : {0.12f, 0.64f})
+        m.Box({x, 1.58f, z - 0.021f}, {0.03f, 0.05f, 0.01f}, pal::kCharcoal);
+    m.Box({0.6f, 1.86f, z}, {0.03f, 0.3f, 0.015f}, pal::kSteel);
+    m.Box({0.52f, 1.72f, z}, {0.2f, 0.04f, 0.03f}, pal::kWoodDark);
     // Screwdrivers.
     const Color handles[] = {pal::kYellow, pal::kBlue, pal::kRed, pal::kGreen};
     for (int i = 0; i < 4; ++i) {
@@ -106,9 +110,14 @@ void Pegboard(PropMesh& m) {
         m.Cylinder({x, 2.06f, z}, 0.018f, 0.11f, 6, handles[i]);
         m.Cylinder({x, 1.94f, z}, 0.006f, 0.14f, 4, pal::kSteel);
     }
-    // Pliers, a tape measure and a coil of wire.
-    m.Box({0.1f, 2.1f, z}, {0.025f, 0.24f, 0.02f}, pal::kRed, {0.0f, 0.0f, 12.0f});
-    m.Box({0.16f, 2.1f, z}, {0.025f, 0.24f, 0.02f}, pal::kRed, {0.0f, 0.0f, -12.0f});
+    // Pliers (steel jaws, red grips), a tape measure and a coil of wire.
+    for (const float side : {-1.0f, 1.0f}) {
+        m.Box({0.13f + 0.025f * side, 2.05f, z}, {0.026f, 0.16f, 0.02f}, pal::kRed,
+              {0.0f, 0.0f, 10.0f * side});
+        m.Box({0.13f - 0.004f * side, 2.19f, z}, {0.022f, 0.1f, 0.02f}, pal::kSteel,
+              {0.0f, 0.0f, -6.0f * side});
+    }
+    m.Cylinder({0.13f, 2.14f, z - 0.012f}, 0.016f, 0.01f, 6, pal::kIron, {90.0f, 0.0f, 0.0f});
     m.Cylinder({1.3f, 1.65f, z}, 0.07f, 0.045f, 10, pal::kYellow, {90.0f, 0.0f, 0.0f});
     m.Torus({-0.85f, 2.12f, z}, 0.12f, 0.018f, 12, 4, pal::kCopper, {90.0f, 0.0f, 0.0f});
     m.Torus({-0.85f, 2.12f, z - 0.01f}, 0.1f, 0.018f, 12, 4, pal::kCopper, {90.0f, 0.0f, 0.0f});
@@ -177,6 +186,8 @@ void Bench(PropMesh& m) {
           {0.0f, -30.0f, 0.0f});
 }
 
+// The lamps hang from the ceiling out of view; they cast no shadow (their light would
+// hide it), so they are a mesh of their own.
 void Lamp(PropMesh& body, PropMesh& bulbs) {
     for (const float x : {-0.45f, 0.75f}) {
         const Vec3 c{x, 2.45f, 0.25f};
@@ -193,10 +204,11 @@ void Lamp(PropMesh& body, PropMesh& bulbs) {
 
 void BuildRoom(ArtKit& kit, engine::Node& root) {
     PropMesh room;
+    PropMesh lamps;
     PropMesh glowing;
     // Nearest first: the renderer draws one mesh's triangles in order, and what is drawn
     // first hides what lies behind it from the (costly) shading.
-    Lamp(room, glowing);
+    Lamp(lamps, glowing);
     Bench(room);
     Shelves(room);
     Pegboard(room);
@@ -204,6 +216,8 @@ void BuildRoom(ArtKit& kit, engine::Node& root) {
     Walls(room);
     Floor(room);
     kit.Mesh("Room", &root.GetTransform(), room.Build("Workshop Room"), kit.paint);
+    kit.Mesh("Lamps", &root.GetTransform(), lamps.Build("Workshop Lamps"), kit.paint)
+        .SetCastsShadows(false);
     kit.Mesh("Room Lights", &root.GetTransform(), glowing.Build("Workshop Lights"), kit.glow)
         .SetCastsShadows(false);
 }

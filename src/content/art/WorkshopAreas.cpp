@@ -48,8 +48,8 @@ engine::AnimatorControllerPtr Controller(const char* name,
 void BuildChiselArea(ArtKit& kit, engine::Node& root, engine::Node& spot,
                      WorkshopArt::Chisel& art) {
     const Vec3 s = kBenchSpot;
-    engine::Node& area = AreaRoot(kit, root, "Chisel Area", s + Vec3(-0.72f, 0.5f, -1.75f),
-                                  s + Vec3(0.05f, -0.08f, 0.0f), 45.0f, art);
+    engine::Node& area = AreaRoot(kit, root, "Chisel Area", s + Vec3(-0.12f, 0.5f, -2.2f),
+                                  s + Vec3(0.16f, -0.06f, 0.0f), 48.0f, art);
     PropMesh props;
     Stand(props, pal::kPlank, pal::kIron);
     // A dust sheet on the bench with crumbs of dried mud.
@@ -65,39 +65,45 @@ void BuildChiselArea(ArtKit& kit, engine::Node& root, engine::Node& spot,
     engine::Node& objectParent = kit.Node("Chisel Holder", &spot.GetTransform());
     art.objectParent = objectParent.GetTransform();
 
-    // The tool strikes along +z from 0.78 m in front of the spot.
-    engine::Node& rig = kit.Node("Chisel Rig", &area.GetTransform(), s + Vec3(0.0f, 0.0f, -0.78f));
+    // The tool comes at the find from the front right and strikes along its carrier's
+    // +z, which points at the spot from 0.68 m away.
+    constexpr float kYaw = -35.0f;
+    const Vec3 forward{std::sin(glm::radians(kYaw)), 0.0f, std::cos(glm::radians(kYaw))};
+    engine::Node& rig =
+        kit.Node("Chisel Rig", &area.GetTransform(), s - forward * 0.68f, {0.0f, kYaw, 0.0f});
     engine::Node& carrier = kit.Node("Chisel Carrier", &rig.GetTransform());
     engine::Node& tool = kit.Node("Chisel", &carrier.GetTransform());
-    engine::Node& reach = kit.Node("Chisel Reach", &tool.GetTransform(), {0.0f, 0.0f, 0.5f});
+    engine::Node& reach = kit.Node("Chisel Reach", &tool.GetTransform(), {0.0f, 0.0f, 0.42f});
     art.equipmentParent = carrier.GetTransform();
     art.equipment = tool.GetTransform();
     art.chiselTransform = reach.GetTransform();
-    art.horizontalMovement = {-0.28f, 0.28f};
-    art.verticalMovement = {-0.26f, 0.3f};
+    art.horizontalMovement = {-0.26f, 0.26f};
+    art.verticalMovement = {-0.24f, 0.22f};
 
     // The chisel's cutting edge at the reach node, its body back along -z.
     PropMesh blade;
     blade.Box({0.0f, 0.0f, -0.008f}, {0.04f, 0.006f, 0.016f}, pal::kSteel, {6.0f, 0.0f, 0.0f});
-    blade.Box({0.0f, 0.0f, -0.1f}, {0.034f, 0.012f, 0.17f}, pal::kSteel);
-    blade.Cylinder({0.0f, 0.0f, -0.195f}, 0.02f, 0.03f, 8, pal::kBrass, {90.0f, 0.0f, 0.0f});
-    blade.Cylinder({0.0f, 0.0f, -0.29f}, 0.024f, 0.16f, 8, pal::kRed, {90.0f, 0.0f, 0.0f});
-    blade.Cylinder({0.0f, 0.0f, -0.375f}, 0.028f, 0.02f, 8, pal::kIron, {90.0f, 0.0f, 0.0f});
+    blade.Box({0.0f, 0.0f, -0.075f}, {0.036f, 0.012f, 0.12f}, pal::kSteel);
+    blade.Cylinder({0.0f, 0.0f, -0.145f}, 0.021f, 0.03f, 8, pal::kBrass, {90.0f, 0.0f, 0.0f});
+    blade.Cylinder({0.0f, 0.0f, -0.22f}, 0.026f, 0.13f, 8, pal::kRed, {90.0f, 0.0f, 0.0f});
+    blade.Cylinder({0.0f, 0.0f, -0.295f}, 0.03f, 0.02f, 8, pal::kIron, {90.0f, 0.0f, 0.0f});
     kit.Mesh("Blade", &reach.GetTransform(), blade.Build("Chisel Blade"), kit.gloss);
-    // The mallet swings about a pivot behind and below the chisel's end.
-    engine::Node& mallet = kit.Node("Mallet", &reach.GetTransform(), {0.0f, -0.02f, -0.72f});
+    // The mallet hangs from a pivot above the chisel's end and swings back and forth
+    // about it; at rest its face meets the end.
+    engine::Node& mallet = kit.Node("Mallet", &reach.GetTransform(), {0.0f, 0.22f, -0.38f});
     PropMesh head;
-    head.Cylinder({0.0f, 0.0f, 0.16f}, 0.016f, 0.32f, 6, pal::kPlankLight, {90.0f, 0.0f, 0.0f});
-    head.Box({0.0f, 0.02f, 0.3f}, {0.16f, 0.1f, 0.1f}, pal::kPlankDark);
+    head.Cylinder({0.0f, -0.05f, 0.0f}, 0.014f, 0.18f, 6, pal::kPlankLight);
+    head.Box({0.0f, -0.22f, 0.0f}, {0.09f, 0.09f, 0.13f}, pal::kPlankDark);
+    head.Box({0.0f, -0.22f, 0.066f}, {0.094f, 0.094f, 0.01f}, pal::Shade(pal::kPlankDark, 0.8f));
     kit.Mesh("Head", &mallet.GetTransform(), head.Build("Chisel Mallet"), kit.paint);
 
     // Striking: the mallet lands as each 0.3 s loop starts (when the stage strikes), the
-    // chisel jolts in, the mallet bounces and rises again.
+    // chisel jolts in, the mallet bounces and swings back again.
     constexpr float kLoop = 0.3f;
     auto hit = ClipBuilder("ChiselHitAnimation", kLoop, true)
                    .Rotate("Mallet", {{0.0f, {0.0f, 0.0f, 0.0f}},
-                                      {0.05f, {-16.0f, 0.0f, 0.0f}, Curve::EaseOut},
-                                      {0.2f, {-58.0f, 0.0f, 0.0f}, Curve::Smooth},
+                                      {0.05f, {16.0f, 0.0f, 0.0f}, Curve::EaseOut},
+                                      {0.2f, {62.0f, 0.0f, 0.0f}, Curve::Smooth},
                                       {kLoop, {0.0f, 0.0f, 0.0f}, Curve::EaseIn}})
                    .Move("Blade", {{0.0f, {0.0f, 0.0f, 0.018f}},
                                    {0.08f, {0.0f, 0.0f, 0.0f}, Curve::EaseOut},
@@ -105,9 +111,9 @@ void BuildChiselArea(ArtKit& kit, engine::Node& root, engine::Node& spot,
                                    {kLoop, {0.0f, 0.0f, 0.018f}, Curve::EaseIn}})
                    .Build();
     auto rest = ClipBuilder("ChiselIdleAnimation", 2.4f, true)
-                    .Rotate("Mallet", {{0.0f, {-38.0f, 0.0f, 0.0f}},
-                                       {1.2f, {-44.0f, 0.0f, 2.0f}},
-                                       {2.4f, {-38.0f, 0.0f, 0.0f}}})
+                    .Rotate("Mallet", {{0.0f, {40.0f, 0.0f, 0.0f}},
+                                       {1.2f, {46.0f, 0.0f, 2.0f}},
+                                       {2.4f, {40.0f, 0.0f, 0.0f}}})
                     .Move("Blade", {{0.0f, {0.0f, 0.0f, -0.03f}},
                                     {1.2f, {0.0f, 0.008f, -0.035f}},
                                     {2.4f, {0.0f, 0.0f, -0.03f}}})
@@ -147,7 +153,7 @@ void BuildScrapeArea(ArtKit& kit, engine::Node& root, engine::Node& spot,
     art.horizontalMovement = {-0.32f, 0.32f};
     art.verticalMovement = {-0.3f, 0.32f};
     engine::Node& spatula =
-        kit.Node("Spatula", &carrier.GetTransform(), Vec3(0.0f), {22.0f, -12.0f, 0.0f});
+        kit.Node("Spatula", &carrier.GetTransform(), Vec3(0.0f), {22.0f, -12.0f, 50.0f});
     PropMesh knife;
     knife.Box({0.0f, 0.0f, 0.08f}, {0.13f, 0.005f, 0.16f}, pal::kSteel);
     knife.Box({0.0f, 0.0f, 0.163f}, {0.13f, 0.003f, 0.01f}, pal::kWhite);
@@ -175,7 +181,7 @@ void BuildWashArea(ArtKit& kit, engine::Node& root, engine::Node& spot, Workshop
     const std::array<Vec2, 6> basin{Vec2(0.0f, 0.0f),   Vec2(0.42f, 0.0f), Vec2(0.5f, 0.16f),
                                     Vec2(0.47f, 0.16f), Vec2(0.4f, 0.03f), Vec2(0.0f, 0.03f)};
     props.Lathe({s.x, kTop, s.z}, basin, 14, pal::kSteel);
-    props.Cylinder({s.x, kTop + 0.035f, s.z}, 0.4f, 0.01f, 14, {0.45f, 0.7f, 0.85f, 1.0f});
+    props.Cylinder({s.x, kTop + 0.05f, s.z}, 0.41f, 0.01f, 14, {0.45f, 0.7f, 0.85f, 1.0f});
     Stand(props, pal::kSteel, pal::kIron);
     for (int i = 0; i < 3; ++i) {
         props.Cylinder({s.x - 0.75f + 0.2f * i, kTop + 0.002f, s.z - 0.3f + 0.12f * i},
@@ -207,24 +213,35 @@ void BuildWashArea(ArtKit& kit, engine::Node& root, engine::Node& spot, Workshop
     g.Rod({0.02f, -0.52f, -0.3f}, {0.06f, -0.9f, -0.42f}, 0.016f, 6, pal::kGreen);
     kit.Mesh("Gun", &gun.GetTransform(), g.Build("Spray Gun"), kit.gloss);
 
+    // A tight jet of drops with a mist around it.
     engine::ParticleSettings spray;
     spray.main.durationSeconds = 1.0f;
     spray.main.looping = true;
     spray.main.playOnAwake = false;
-    spray.main.startLifetime = engine::FloatRange::Between(0.18f, 0.28f);
-    spray.main.startSpeed = engine::FloatRange::Between(3.0f, 4.2f);
-    spray.main.startSize = engine::FloatRange::Between(0.025f, 0.06f);
+    spray.main.startLifetime = engine::FloatRange::Between(0.14f, 0.2f);
+    spray.main.startSpeed = engine::FloatRange::Between(4.0f, 5.0f);
+    spray.main.startSize = engine::FloatRange::Between(0.018f, 0.036f);
     spray.main.startColor =
-        engine::ColorRange::Between({0.8f, 0.93f, 1.0f, 0.9f}, {1.0f, 1.0f, 1.0f, 0.75f});
+        engine::ColorRange::Between({0.75f, 0.9f, 1.0f, 0.95f}, {1.0f, 1.0f, 1.0f, 0.85f});
     spray.main.gravityModifier = 0.3f;
-    spray.main.maxParticles = 80;
+    spray.main.maxParticles = 90;
     spray.main.simulationSpace = engine::SimulationSpace::World;
-    spray.emission.rateOverTime = 220.0f;
-    spray.shape = {engine::EmitterShape::Cone, 7.0f, 0.012f, {}};
-    spray.sizeOverLifetime = {true, 0.6f, 1.8f};
-    spray.colorOverLifetime = {true, Color::White(), {1.0f, 1.0f, 1.0f, 0.2f}};
+    spray.emission.rateOverTime = 360.0f;
+    spray.shape = {engine::EmitterShape::Cone, 5.0f, 0.01f, {}};
+    spray.sizeOverLifetime = {true, 0.8f, 1.8f};
     engine::Node& water = kit.Node("Spray", &gun.GetTransform(), {0.0f, 0.0f, 0.17f});
     art.waterParticle = water.AddComponent<engine::ParticleSystem>(spray);
+    engine::ParticleSettings mist = spray;
+    mist.main.startLifetime = engine::FloatRange::Between(0.2f, 0.3f);
+    mist.main.startSpeed = engine::FloatRange::Between(2.2f, 3.2f);
+    mist.main.startSize = engine::FloatRange::Between(0.05f, 0.09f);
+    mist.main.startColor = engine::ColorRange::Constant({0.9f, 0.97f, 1.0f, 0.35f});
+    mist.main.maxParticles = 24;
+    mist.emission.rateOverTime = 80.0f;
+    mist.shape = {engine::EmitterShape::Cone, 14.0f, 0.02f, {}};
+    mist.colorOverLifetime = {true, Color::White(), {1.0f, 1.0f, 1.0f, 0.0f}};
+    mist.sizeOverLifetime = {true, 0.8f, 2.2f};
+    kit.Node("Mist", &water.GetTransform()).AddComponent<engine::ParticleSystem>(mist);
 }
 
 }  // namespace content::art::workshop

@@ -95,16 +95,31 @@ engine::ParticleSettings Sparks() {
     s.main.looping = true;
     s.main.playOnAwake = false;
     s.main.startLifetime = engine::FloatRange::Between(0.2f, 0.4f);
-    s.main.startSpeed = engine::FloatRange::Between(0.8f, 1.7f);
-    s.main.startSize = engine::FloatRange::Between(0.02f, 0.04f);
-    s.main.startColor = engine::ColorRange::Between(pal::kSpark, {0.7f, 0.95f, 1.0f, 1.0f});
+    s.main.startSpeed = engine::FloatRange::Between(0.9f, 1.9f);
+    s.main.startSize = engine::FloatRange::Between(0.03f, 0.055f);
+    s.main.startColor = engine::ColorRange::Between(pal::kSpark, {0.8f, 0.97f, 1.0f, 1.0f});
     s.main.gravityModifier = 1.0f;
-    s.main.maxParticles = 40;
+    s.main.maxParticles = 50;
     s.main.simulationSpace = engine::SimulationSpace::World;
-    s.emission.rateOverTime = 30.0f;
-    s.emission.bursts = {{0.0f, 6}, {0.25f, 4}};
-    s.shape = {engine::EmitterShape::Cone, 45.0f, 0.02f, {}};
+    s.emission.rateOverTime = 45.0f;
+    s.emission.bursts = {{0.0f, 8}, {0.25f, 6}};
+    s.shape = {engine::EmitterShape::Cone, 50.0f, 0.02f, {}};
     s.sizeOverLifetime = {true, 1.0f, 0.2f};
+    return s;
+}
+
+// Blue-white flashes where the sparks leave the electrode.
+engine::ParticleSettings Flashes() {
+    engine::ParticleSettings s = Sparks();
+    s.main.startLifetime = engine::FloatRange::Between(0.06f, 0.12f);
+    s.main.startSpeed = engine::FloatRange::Constant(0.0f);
+    s.main.startSize = engine::FloatRange::Between(0.1f, 0.18f);
+    s.main.startColor = engine::ColorRange::Constant({0.7f, 0.9f, 1.0f, 0.8f});
+    s.main.gravityModifier = 0.0f;
+    s.main.maxParticles = 6;
+    s.emission.rateOverTime = 16.0f;
+    s.emission.bursts = {};
+    s.shape = {engine::EmitterShape::Point, 0.0f, 0.0f, {}};
     return s;
 }
 
@@ -296,6 +311,7 @@ void BuildBathArea(ArtKit& kit, engine::Node& root, engine::Node& spot, engine::
             kit.Node(hand < 0.0f ? "Sparks L" : "Sparks R", &area.GetTransform(),
                      {plateX * hand, kLiquidTop + 0.01f, mid.z + 0.08f}, {-90.0f, 0.0f, 0.0f});
         art.electricParticles.emplace_back(sparks.AddComponent<engine::ParticleSystem>(Sparks()));
+        kit.Node("Flash", &sparks.GetTransform()).AddComponent<engine::ParticleSystem>(Flashes());
     }
 
     // The holder hangs the find over the bath; drags lower it into the liquid.

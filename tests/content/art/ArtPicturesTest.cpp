@@ -40,6 +40,7 @@ TEST_P(ArtPictures, FramesItsFindAndAllocatesNothingOnceSeen) {
     ArtScene scene(engine);
     scene.Show(view);
     Step(40);
+    scene.LayLines();
     Picture(std::string("art_") + ViewName(view));
 
     if (ShowsAFind(view)) {

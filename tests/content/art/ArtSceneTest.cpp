@@ -70,7 +70,9 @@ public:
 // Records the colliders that enter and leave its node's triggers.
 class TriggerRecorder final : public engine::Component {
 public:
-    void OnTriggerEnter(engine::Collider& other) override { entered.push_back(other.GetNode().Name()); }
+    void OnTriggerEnter(engine::Collider& other) override {
+        entered.push_back(other.GetNode().Name());
+    }
     void OnTriggerExit(engine::Collider& other) override { left.push_back(other.GetNode().Name()); }
     std::vector<std::string> entered;
     std::vector<std::string> left;
@@ -106,16 +108,20 @@ TEST_F(ArtSceneTest, EveryStateTheGamePlaysExists) {
         std::vector<const char*> states;
     };
     const std::vector<Case> cases{
-        {"fisher", art.fisher.animator.Get(),
+        {"fisher",
+         art.fisher.animator.Get(),
          {"ThrowIdle", "ThrowMagnet", "PullMagnet", "NodApproval", "NodDisappoint"}},
         {"camera", art.camera.animator.Get(), {"CameraZoomInIdle", "CameraZoomIn"}},
-        {"chisel", art.workshop.chisel.chiselAnimator.Get(), {"ChiselHitAnimation", "ChiselIdleAnimation"}},
+        {"chisel",
+         art.workshop.chisel.chiselAnimator.Get(),
+         {"ChiselHitAnimation", "ChiselIdleAnimation"}},
         {"customer A", art.shop.customers[0].animator.Get(), {"Idle1", "Idle2"}},
         {"customer B", art.shop.customers[1].animator.Get(), {"Idle1", "Idle2"}},
     };
     for (const Case& c : cases) {
         ASSERT_NE(c.animator, nullptr) << c.what;
-        for (const char* state : c.states) EXPECT_TRUE(c.animator->HasState(state)) << c.what << ": " << state;
+        for (const char* state : c.states)
+            EXPECT_TRUE(c.animator->HasState(state)) << c.what << ": " << state;
     }
     // The looping states loop; the cast and the reactions play once.
     const auto clipOf = [](engine::Animator& a, std::string_view state) {
@@ -135,7 +141,8 @@ TEST_F(ArtSceneTest, EveryTrackOfEveryAnimatorMovesANodeThatExists) {
         ASSERT_TRUE(animator->Controller()) << animator->GetNode().Name();
         EXPECT_TRUE(animator->Controller()->Problems().empty()) << animator->GetNode().Name();
         for (const engine::AnimationClipPtr& clip : animator->Controller()->Clips()) {
-            EXPECT_TRUE(clip->Problems().empty()) << clip->Name() << ": " << clip->Problems().front();
+            EXPECT_TRUE(clip->Problems().empty())
+                << clip->Name() << ": " << clip->Problems().front();
             for (const engine::AnimationTrack& track : clip->Tracks()) {
                 ++tracks;
                 EXPECT_NE(animator->GetTransform().Find(track.Path()), nullptr)
@@ -184,13 +191,16 @@ TEST_F(ArtSceneTest, TheReelInEndsWhereTheMagnetRestsAndTheZoomStartsFromTheIdle
     // magnet, so nothing jumps when the next throw starts.
     art.fisher.animator->Play("PullMagnet", 0.5f);
     Step();
-    EXPECT_GT(glm::distance(art.fisher.magnetHolder->Position(), art.fisher.magnetRestPosition), 0.1f);
+    EXPECT_GT(glm::distance(art.fisher.magnetHolder->Position(), art.fisher.magnetRestPosition),
+              0.1f);
     art.fisher.animator->Play("PullMagnet", 1.0f);
     Step();
-    EXPECT_LT(glm::distance(art.fisher.magnetHolder->Position(), art.fisher.magnetRestPosition), 0.01f);
+    EXPECT_LT(glm::distance(art.fisher.magnetHolder->Position(), art.fisher.magnetRestPosition),
+              0.01f);
     // Driven states stand still between the frames the stage plays them.
     Step(10);
-    EXPECT_LT(glm::distance(art.fisher.magnetHolder->Position(), art.fisher.magnetRestPosition), 0.01f);
+    EXPECT_LT(glm::distance(art.fisher.magnetHolder->Position(), art.fisher.magnetRestPosition),
+              0.01f);
 
     engine::Transform& eye = art.camera.camera->GetTransform();
     art.camera.animator->Play("CameraZoomInIdle", 0.0f);
@@ -203,7 +213,8 @@ TEST_F(ArtSceneTest, TheReelInEndsWhereTheMagnetRestsAndTheZoomStartsFromTheIdle
     EXPECT_LT(engine::Angle(eye.Rotation(), idleTurn), 0.5f);
     art.camera.animator->Play("CameraZoomIn", 1.0f);
     Step();
-    EXPECT_LT(glm::distance(eye.Position(), art.harbour.standSpot), glm::distance(idle, art.harbour.standSpot))
+    EXPECT_LT(glm::distance(eye.Position(), art.harbour.standSpot),
+              glm::distance(idle, art.harbour.standSpot))
         << "the zoom ends closer to the fisher";
 }
 
@@ -272,10 +283,11 @@ TEST_F(ArtSceneTest, HandlesAreSetAndStartAsTheStagesExpect) {
     EXPECT_TRUE(art.hud.pullButtons[0]->ActiveSelf());
     EXPECT_FALSE(art.hud.pullButtons[1]->ActiveSelf());
     EXPECT_FALSE(art.hud.fpsText->GetNode().ActiveSelf());
-    for (const WorkshopArt::Area* area : {static_cast<const WorkshopArt::Area*>(&art.workshop.chisel),
-                                          static_cast<const WorkshopArt::Area*>(&art.workshop.scrape),
-                                          static_cast<const WorkshopArt::Area*>(&art.workshop.wash),
-                                          static_cast<const WorkshopArt::Area*>(&art.workshop.bath)}) {
+    for (const WorkshopArt::Area* area :
+         {static_cast<const WorkshopArt::Area*>(&art.workshop.chisel),
+          static_cast<const WorkshopArt::Area*>(&art.workshop.scrape),
+          static_cast<const WorkshopArt::Area*>(&art.workshop.wash),
+          static_cast<const WorkshopArt::Area*>(&art.workshop.bath)}) {
         EXPECT_FALSE(area->sceneParent->ActiveSelf()) << area->sceneParent->Name();
         ASSERT_TRUE(area->objectParent);
         // Find holders stay in view when their stage hides its area.
@@ -289,7 +301,8 @@ TEST_F(ArtSceneTest, HandlesAreSetAndStartAsTheStagesExpect) {
     EXPECT_EQ(art.workshop.bath.feedbackText->GetTransform().LocalScale(), Vec3(0.0f));
     EXPECT_TRUE(art.workshop.bath.redIndicator->ActiveSelf());
     EXPECT_FALSE(art.workshop.bath.greenIndicator->ActiveSelf());
-    EXPECT_EQ(engine::Camera::Main(engine.GetScene()), art.camera.camera.Get()) << "the harbour is what shows first";
+    EXPECT_EQ(engine::Camera::Main(engine.GetScene()), art.camera.camera.Get())
+        << "the harbour is what shows first";
 }
 
 TEST_F(ArtSceneTest, TheSpeechBubbleAndTheCustomersStartHiddenAndVaried) {
@@ -300,7 +313,8 @@ TEST_F(ArtSceneTest, TheSpeechBubbleAndTheCustomersStartHiddenAndVaried) {
         const engine::Node& button = *bubble.buttons[static_cast<std::size_t>(i)];
         EXPECT_FALSE(button.ActiveSelf());
         ASSERT_NE(button.GetComponent<engine::Button>(), nullptr);
-        EXPECT_EQ(bubble.buttonComponents[static_cast<std::size_t>(i)].Get(), button.GetComponent<engine::Button>());
+        EXPECT_EQ(bubble.buttonComponents[static_cast<std::size_t>(i)].Get(),
+                  button.GetComponent<engine::Button>());
         ASSERT_NE(button.GetComponent<engine::Image>(), nullptr);
         EXPECT_TRUE(button.GetComponent<engine::Image>()->RaycastTarget()) << labels[i];
         const engine::Text* label = button.GetComponentInChildren<engine::Text>(true);
@@ -308,7 +322,8 @@ TEST_F(ArtSceneTest, TheSpeechBubbleAndTheCustomersStartHiddenAndVaried) {
         EXPECT_EQ(label->GetText(), labels[i]);
     }
     for (const CustomerArt& customer : art.shop.customers) {
-        for (const auto* list : {&customer.headObjects, &customer.eyeObjects, &customer.sweaterObjects}) {
+        for (const auto* list :
+             {&customer.headObjects, &customer.eyeObjects, &customer.sweaterObjects}) {
             EXPECT_GE(list->size(), 3u);
             int shown = 0;
             for (const auto& n : *list) shown += n->ActiveSelf() ? 1 : 0;
@@ -330,22 +345,26 @@ TEST_F(ArtSceneTest, ThePerfectZoneLiesBetweenTheArrowsPlacesForItsBounds) {
     WorkshopArt::Bath& bath = art.workshop.bath;
     bath.electrolysePanel->SetActive(true);
     Step();
-    engine::Node* zone = bath.electrolysePanel->GetTransform().Find("Perfect Zone") != nullptr
-                             ? &bath.electrolysePanel->GetTransform().Find("Perfect Zone")->GetNode()
-                             : nullptr;
+    engine::Node* zone =
+        bath.electrolysePanel->GetTransform().Find("Perfect Zone") != nullptr
+            ? &bath.electrolysePanel->GetTransform().Find("Perfect Zone")->GetNode()
+            : nullptr;
     ASSERT_NE(zone, nullptr);
     const engine::Rect zoneRect = zone->GetComponent<engine::RectTransform>()->ScreenRect();
     const auto arrowXAt = [&](float progress) {
-        bath.arrowTransform->SetAnchoredPosition(bath.arrowStartPosition +
-                                                 (bath.arrowEndPosition - bath.arrowStartPosition) * progress);
+        bath.arrowTransform->SetAnchoredPosition(
+            bath.arrowStartPosition + (bath.arrowEndPosition - bath.arrowStartPosition) * progress);
         const engine::Rect r = bath.arrowTransform->ScreenRect();
         return (r.min.x + r.max.x) * 0.5f;
     };
     EXPECT_NEAR(zoneRect.min.x, arrowXAt(bath.perfectProgress), 1.0f);
     EXPECT_NEAR(zoneRect.max.x, arrowXAt(0.8f), 1.0f);
     // The arrow sits under the bar, pointing up at it.
-    const engine::Rect bar = bath.electrolysePanel->GetTransform().Find("Bar")->GetNode()
-                                 .GetComponent<engine::RectTransform>()->ScreenRect();
+    const engine::Rect bar = bath.electrolysePanel->GetTransform()
+                                 .Find("Bar")
+                                 ->GetNode()
+                                 .GetComponent<engine::RectTransform>()
+                                 ->ScreenRect();
     EXPECT_LT(bath.arrowTransform->ScreenRect().max.y, bar.min.y + 1.0f);
     EXPECT_EQ(bath.arrowStartPosition, Vec2(-365.0f, -70.0f));
     EXPECT_EQ(bath.arrowEndPosition, Vec2(365.0f, -70.0f));
@@ -357,24 +376,49 @@ TEST_F(ArtSceneTest, EveryAreaCameraFramesTheBenchSpotAndItsTool) {
         engine::Transform* tool;
     };
     WorkshopArt& w = art.workshop;
-    for (const Case& c : {Case{&w.chisel, w.chisel.chiselTransform.Get()},
-                          Case{&w.scrape, w.scrape.spatula->GetTransform().Find("")},
-                          Case{&w.wash, w.wash.equipment.Get()}, Case{&w.bath, w.bath.objectParent.Get()}}) {
+    for (const Case& c :
+         {Case{&w.chisel, w.chisel.chiselTransform.Get()},
+          Case{&w.scrape, w.scrape.spatula->GetTransform().Find("")},
+          Case{&w.wash, w.wash.equipment.Get()}, Case{&w.bath, w.bath.objectParent.Get()}}) {
         c.area->sceneParent->SetActive(true);
         const engine::Camera& camera = *c.area->camera;
-        EXPECT_EQ(engine::Camera::Main(engine.GetScene()), &camera) << "a shown area's camera is the one drawn";
+        EXPECT_EQ(engine::Camera::Main(engine.GetScene()), &camera)
+            << "a shown area's camera is the one drawn";
         const Vec3 spot = OnScreen(camera, w.benchSpot);
         EXPECT_NEAR(spot.x, 0.5f * kWidth, 0.2f * kWidth) << c.area->sceneParent->Name();
         EXPECT_NEAR(spot.y, 0.5f * kHeight, 0.2f * kHeight) << c.area->sceneParent->Name();
-        EXPECT_TRUE(InView(camera, c.tool->Position())) << c.area->sceneParent->Name() << ": its tool is off screen";
+        EXPECT_TRUE(InView(camera, c.tool->Position()))
+            << c.area->sceneParent->Name() << ": its tool is off screen";
+        // Every part of the tool is in the picture, the far end too.
+        for (const engine::MeshRenderer* part :
+             c.tool->GetNode().GetComponentsInChildren<engine::MeshRenderer>()) {
+            EXPECT_TRUE(InView(camera, part->GetTransform().Position(), 0.0f))
+                << c.area->sceneParent->Name() << ": " << part->GetNode().Name()
+                << " is off screen";
+        }
         c.area->sceneParent->SetActive(false);
     }
+    // The chisel starts each find at its range's lower corner and can be pushed to the
+    // upper one: both in the picture.
+    w.chisel.sceneParent->SetActive(true);
+    for (const Vec2 corner : {Vec2(w.chisel.horizontalMovement.x, w.chisel.verticalMovement.x),
+                              Vec2(w.chisel.horizontalMovement.y, w.chisel.verticalMovement.y)}) {
+        w.chisel.equipmentParent->SetLocalPosition({corner.x, corner.y, 0.0f});
+        for (const engine::MeshRenderer* part :
+             w.chisel.chiselTransform->GetNode().GetComponentsInChildren<engine::MeshRenderer>()) {
+            EXPECT_TRUE(InView(*w.chisel.camera, part->GetTransform().Position(), 0.0f))
+                << part->GetNode().Name() << " with the carrier at " << corner.x << ", "
+                << corner.y;
+        }
+    }
+    w.chisel.sceneParent->SetActive(false);
     // The shop frames the turntable, the customer at the counter and the waiting spot's
     // customer is not in the way.
     art.shop.sceneParent->SetActive(true);
     EXPECT_EQ(engine::Camera::Main(engine.GetScene()), art.shop.camera.Get());
     EXPECT_TRUE(InView(*art.shop.camera, art.shop.objectParent->Position()));
-    EXPECT_TRUE(InView(*art.shop.camera, art.shop.customers[0].root->GetTransform().Position() + Vec3(0.0f, 1.6f, 0.0f)));
+    EXPECT_TRUE(InView(*art.shop.camera, art.shop.customers[0].root->GetTransform().Position() +
+                                             Vec3(0.0f, 1.6f, 0.0f)));
     // A customer who walks 4.5 m away leaves the picture.
     const Vec3 counter = art.shop.customers[0].root->GetTransform().Position();
     EXPECT_FALSE(InView(*art.shop.camera, counter + Vec3(4.5f, 1.2f, 0.0f), 0.0f));
@@ -387,13 +431,15 @@ TEST_F(ArtSceneTest, TheHarbourCamerasSeeTheThrowAndTheCatch) {
     EXPECT_TRUE(InView(camera, art.harbour.standSpot + Vec3(0.0f, 1.0f, 0.0f))) << "the fisher";
     EXPECT_TRUE(InView(camera, art.magnetMidPosition)) << "where the pull ends";
     for (const float z : {6.0f, 12.0f, 20.0f, 30.0f}) {
-        EXPECT_TRUE(InView(camera, {art.harbour.standSpot.x, 0.0f, z})) << "the water " << z << " m out";
+        EXPECT_TRUE(InView(camera, {art.harbour.standSpot.x, 0.0f, z}))
+            << "the water " << z << " m out";
     }
     art.camera.animator->Play("CameraZoomIn", 1.0f);
     art.fisher.animator->Play("NodApproval", FisherArt::kReactionStart);
     Step();
     EXPECT_TRUE(InView(camera, art.fisher.magnetRestPosition)) << "the catch at the rod";
-    EXPECT_TRUE(InView(camera, art.fisher.faces[0]->GetTransform().Position() + Vec3(0.0f, 0.17f, 0.0f)))
+    EXPECT_TRUE(
+        InView(camera, art.fisher.faces[0]->GetTransform().Position() + Vec3(0.0f, 0.17f, 0.0f)))
         << "the fisher's face";
 }
 
@@ -443,8 +489,8 @@ TEST_F(ArtSceneTest, TheToolsReachAFindAtTheBenchSpot) {
     Step();
     for (const Vec2 at : {Vec2(0.0f, 0.0f), Vec2(0.15f, 0.12f), Vec2(-0.15f, -0.12f)}) {
         w.chisel.equipmentParent->SetLocalPosition({at.x, at.y, 0.0f});
-        const auto hit = physics.SphereCast(w.chisel.equipment->Position(), 0.1f, w.chisel.equipmentParent->Forward(),
-                                            100.0f);
+        const auto hit = physics.SphereCast(w.chisel.equipment->Position(), 0.1f,
+                                            w.chisel.equipmentParent->Forward(), 100.0f);
         ASSERT_TRUE(hit) << "carrier at " << at.x << ", " << at.y;
         EXPECT_EQ(&hit->collider->GetNode(), &find);
     }
@@ -458,7 +504,8 @@ TEST_F(ArtSceneTest, TheToolsReachAFindAtTheBenchSpot) {
             w.wash.equipmentParent->SetLocalEulerAngles({0.0f, yaw, 0.0f});
             w.wash.equipmentParent->SetLocalPosition({0.0f, height, 0.0f});
             const Vec3 from = w.wash.equipment->Position();
-            const auto hit = physics.Raycast(from, w.wash.equipmentParent->Position() - from, 100.0f);
+            const auto hit =
+                physics.Raycast(from, w.wash.equipmentParent->Position() - from, 100.0f);
             ASSERT_TRUE(hit) << "yaw " << yaw << ", height " << height;
             EXPECT_EQ(&hit->collider->GetNode(), &find);
         }
@@ -477,7 +524,8 @@ TEST_F(ArtSceneTest, TheToolsReachAFindAtTheBenchSpot) {
     for (int i = 0; i <= 20 && knifeEars.entered.empty(); ++i) {
         const float t = static_cast<float>(i) / 20.0f;
         w.scrape.equipmentParent->SetLocalPosition(
-            {engine::Lerp(w.scrape.horizontalMovement.y, w.scrape.horizontalMovement.x, t), 0.04f, 0.0f});
+            {engine::Lerp(w.scrape.horizontalMovement.y, w.scrape.horizontalMovement.x, t), 0.04f,
+             0.0f});
         Step(2);
     }
     EXPECT_FALSE(knifeEars.entered.empty());

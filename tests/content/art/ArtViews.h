@@ -9,6 +9,7 @@
 #include "content/art/HarbourScene.h"
 #include "content/art/PropMesh.h"
 #include "engine/animation/Animator.h"
+#include "engine/graphics/LineRenderer.h"
 #include "engine/graphics/MeshBuilder.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/SpriteRenderer.h"
@@ -191,6 +192,26 @@ public:
                 break;
             }
         }
+    }
+
+    // Draws the fishing line from the rod tip to the magnet and the pier's rope between
+    // its posts, each with a little sag, as the game's line and rope would (nothing of
+    // the art moves them): call after stepping, before drawing.
+    void LayLines() {
+        const auto hang = [](engine::LineRenderer& line, engine::Vec3 a, engine::Vec3 b, int points,
+                             float sag) {
+            line.SetPositionCount(points);
+            for (int i = 0; i < points; ++i) {
+                const float t = static_cast<float>(i) / static_cast<float>(points - 1);
+                line.SetPosition(
+                    i, a + (b - a) * t - engine::Vec3(0.0f, 4.0f * sag * t * (1.0f - t), 0.0f));
+            }
+        };
+        const engine::Vec3 tip = art.fisher.rodTip->Position();
+        const engine::Vec3 eye = art.magnet.lineEye->Position();
+        hang(*art.line.line, tip, eye, 16, 0.04f * glm::distance(tip, eye));
+        hang(*art.harbour.ropeLine, art.harbour.ropeStart->Position(),
+             art.harbour.ropeEnd->Position(), art.harbour.ropePointCount, 0.33f);
     }
 
     HarbourSceneArt art;
