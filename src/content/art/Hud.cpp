@@ -113,11 +113,11 @@ void BuildHints(ArtKit& kit, engine::Transform& parent, HudArt& art) {
     // 0: swipe up to throw.
     {
         HintParts h = HintPlate(kit, parent, 0, 190.0f, pal::kUiGold);
-        Icon(kit, h.root->GetTransform(), "Arrow", kit.ui.arrowUp, {380.0f, 900.0f}, 130.0f,
+        Icon(kit, h.root->GetTransform(), "Arrow", kit.ui.arrowUp, {300.0f, 1010.0f}, 130.0f,
              pal::WithAlpha(pal::kUiPaper, 0.85f));
         engine::Node& hand = Icon(kit, h.root->GetTransform(), "Hand", kit.ui.hand,
-                                  HandAt({300.0f, 520.0f}, kHand), kHand);
-        Swipe(hand, *hand.GetComponent<engine::Image>(), HandAt({300.0f, 960.0f}, kHand), 1.3f);
+                                  HandAt({190.0f, 540.0f}, kHand), kHand);
+        Swipe(hand, *hand.GetComponent<engine::Image>(), HandAt({190.0f, 980.0f}, kHand), 1.3f);
         art.tutorials[0] = *h.root;
     }
     // 1: tap fast, over the pull button.
