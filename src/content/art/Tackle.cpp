@@ -25,12 +25,12 @@ engine::ParticleSettings TrailLook() {
     engine::ParticleSettings s;
     s.main.durationSeconds = 1.0f;
     s.main.looping = true;
-    s.main.startLifetime = engine::FloatRange::Between(0.3f, 0.45f);
+    s.main.startLifetime = engine::FloatRange::Between(0.45f, 0.65f);
     s.main.startSpeed = engine::FloatRange::Between(0.0f, 0.3f);
-    s.main.startSize = engine::FloatRange::Between(0.1f, 0.16f);
+    s.main.startSize = engine::FloatRange::Between(0.15f, 0.24f);
     s.main.startColor =
         engine::ColorRange::Between({1.0f, 1.0f, 1.0f, 0.9f}, {0.75f, 0.92f, 1.0f, 0.9f});
-    s.main.maxParticles = 60;
+    s.main.maxParticles = 80;
     s.main.simulationSpace = engine::SimulationSpace::World;
     s.emission.rateOverTime = 90.0f;
     s.shape.type = engine::EmitterShape::Sphere;
@@ -92,11 +92,11 @@ engine::Ref<engine::ParticleSystem> BuildSplash(ArtKit& kit, engine::Transform* 
     drops.main.looping = false;
     drops.main.playOnAwake = false;
     drops.main.startLifetime = engine::FloatRange::Between(0.55f, 1.0f);
-    drops.main.startSpeed = engine::FloatRange::Between(3.0f, 5.5f);
-    drops.main.startSize = engine::FloatRange::Between(0.1f, 0.22f);
+    drops.main.startSpeed = engine::FloatRange::Between(3.5f, 6.5f);
+    drops.main.startSize = engine::FloatRange::Between(0.16f, 0.32f);
     drops.main.startColor = engine::ColorRange::Between(Color::White(), {0.7f, 0.9f, 1.0f, 1.0f});
     drops.main.gravityModifier = 1.0f;
-    drops.main.maxParticles = 60;
+    drops.main.maxParticles = 80;
     drops.main.simulationSpace = engine::SimulationSpace::World;
     drops.emission.rateOverTime = 0.0f;
     drops.emission.bursts = {{0.0f, 45}};
@@ -107,7 +107,7 @@ engine::Ref<engine::ParticleSystem> BuildSplash(ArtKit& kit, engine::Transform* 
     engine::ParticleSettings foam = drops;
     foam.main.startLifetime = engine::FloatRange::Between(0.6f, 0.9f);
     foam.main.startSpeed = engine::FloatRange::Between(1.2f, 2.2f);
-    foam.main.startSize = engine::FloatRange::Between(0.22f, 0.36f);
+    foam.main.startSize = engine::FloatRange::Between(0.34f, 0.55f);
     foam.main.gravityModifier = 0.0f;
     foam.main.maxParticles = 30;
     foam.emission.bursts = {{0.0f, 28}};
@@ -119,7 +119,7 @@ engine::Ref<engine::ParticleSystem> BuildSplash(ArtKit& kit, engine::Transform* 
     engine::ParticleSettings mist = drops;
     mist.main.startLifetime = engine::FloatRange::Between(0.8f, 1.2f);
     mist.main.startSpeed = engine::FloatRange::Between(0.3f, 0.8f);
-    mist.main.startSize = engine::FloatRange::Between(0.5f, 0.9f);
+    mist.main.startSize = engine::FloatRange::Between(0.8f, 1.4f);
     mist.main.startColor = engine::ColorRange::Constant({1.0f, 1.0f, 1.0f, 0.45f});
     mist.main.gravityModifier = 0.0f;
     mist.main.maxParticles = 10;
