@@ -48,6 +48,18 @@ void WorldBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispa
     btDbvtBroadphase::destroyProxy(proxy, dispatcher);
 }
 
+void WorldBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin,
+                              const btVector3& aabbMax, btDispatcher* dispatcher) {
+    // An object not yet paired finds its pairs where it is when they are next read.
+    m_deferedcollide = Fresh(proxy);
+    btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+    m_deferedcollide = false;
+}
+
+bool WorldBroadphase::Fresh(const btBroadphaseProxy* proxy) const {
+    return !fresh_.empty() && std::find(fresh_.begin(), fresh_.end(), proxy) != fresh_.end();
+}
+
 void WorldBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     FindNewPairs();
     btDbvtBroadphase::calculateOverlappingPairs(dispatcher);

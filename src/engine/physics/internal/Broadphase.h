@@ -11,7 +11,8 @@ namespace engine {
 //   - An object's pairs are found when its bounds in the trees change, against the trees
 //     as they are then, never in a pass over every object. An object just made finds its
 //     pairs the next time pairs are read (the simulation step's contacts, the trigger
-//     tests), so objects built at one spot and then moved apart never pair with each other.
+//     tests), where it is by then, so objects built at one spot and then moved apart never
+//     pair with each other.
 //   - A moving body is given bounds larger than it needs (Hold): a little slack all round,
 //     and room ahead along where its velocity and gravity take it over the next moments.
 //     Most steps then leave its bounds, and so its pairs, as they are.
@@ -32,6 +33,8 @@ public:
                                    int shapeType, void* userPtr, int collisionFilterGroup,
                                    int collisionFilterMask, btDispatcher* dispatcher) override;
     void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                 btDispatcher* dispatcher) override;
     void calculateOverlappingPairs(btDispatcher* dispatcher) override;
 
     // Makes the trees hold [lo, hi] for a body moving at `velocity` (m/s) under `gravity`
@@ -46,6 +49,8 @@ public:
     void FindNewPairs();
 
 private:
+    bool Fresh(const btBroadphaseProxy* proxy) const;
+
     std::vector<btDbvtProxy*> fresh_;  // made since pairs were last found
     btNodeStack stack_;                // reused by FindNewPairs
 };

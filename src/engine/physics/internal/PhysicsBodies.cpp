@@ -528,12 +528,12 @@ void PhysicsBodies::AttachBody(int body) {
     rigid.setLinearVelocity(ToBt(rb->velocity_));
     rigid.setAngularVelocity(ToBt(rb->angularVelocity_ / kDegreesPerRadian));
     rec.stepStart = rigid.getWorldTransform();
-    SimulationWorld::BoundsAt(rigid, rigid.getWorldTransform(), rigid.boundsMin, rigid.boundsMax);
     if (rec.parts.empty()) {
         state_.world.addRigidBody(&rigid, 0, 0);
     } else {
         state_.world.addRigidBody(&rigid, kGroupDynamic, kMaskDynamic);
     }
+    state_.world.HoldBody(rigid);
 }
 
 // Sum of the local versions of the transforms between each part and the body; it grows

@@ -149,9 +149,6 @@ public:
     // After the step: takes the body's bounds where the step left it, and makes the
     // broadphase hold them together with where the step began.
     void HoldBodyMotion(SimBody& body);
-    // The body's shape's bounds at `pose`, grown by the contact threshold.
-    static void BoundsAt(const SimBody& body, const btTransform& pose, btVector3& lo,
-                         btVector3& hi);
 
 protected:
     void calculateSimulationIslands() override {}
@@ -162,6 +159,9 @@ protected:
 
 private:
     bool Swept(const btRigidBody& body, btScalar timeStep) const;
+    // The body's shape's bounds at `pose`, grown by the contact threshold.
+    static void BoundsAt(const SimBody& body, const btTransform& pose, btVector3& lo,
+                         btVector3& hi);
 
     WorldBroadphase& broadphase_;
     btAlignedObjectArray<btRigidBody*> swept_;  // reused
