@@ -238,4 +238,8 @@ std::size_t WorldProbe::BroadphasePairs(PhysicsWorld& world) {
         world.impl_->state.broadphase.getOverlappingPairCache()->getNumOverlappingPairs());
 }
 
+void WorldProbe::UseLibrarySolver(PhysicsWorld& world) {
+    world.impl_->state.solver.UseLibraryPasses(true);
+}
+
 }  // namespace engine

@@ -45,6 +45,10 @@ public:
     static std::vector<std::pair<std::string, std::string>> MissingPairs(PhysicsWorld& world);
     // How many pairs the broadphase keeps now.
     static std::size_t BroadphasePairs(PhysicsWorld& world);
+
+    // Makes the contact solver use the simulation library's own rows and passes, which the
+    // world's own must match bit for bit.
+    static void UseLibrarySolver(PhysicsWorld& world);
 };
 
 }  // namespace engine

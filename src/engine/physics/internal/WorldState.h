@@ -11,6 +11,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/internal/Broadphase.h"
+#include "engine/physics/internal/ContactSolver.h"
 #include "engine/physics/internal/MeshShape.h"
 #include "engine/scene/Ref.h"
 
@@ -191,7 +192,7 @@ struct WorldState {
     btDefaultCollisionConfiguration config;
     WorldDispatcher dispatcher;
     WorldBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    ContactSolver solver;
     SimulationWorld world;
 
     std::vector<ColliderRecord> colliders;
