@@ -192,16 +192,6 @@ std::string ObjectName(const WorldState& state, const btCollisionObject& object)
     return rb != nullptr ? rb->GetNode().Name() : "?";
 }
 
-void OwnBounds(const btCollisionObject& object, btVector3& lo, btVector3& hi) {
-    if (const SimBody* body = AsSimBody(object)) {
-        lo = body->boundsMin;
-        hi = body->boundsMax;
-        return;
-    }
-    lo = object.getBroadphaseHandle()->m_aabbMin;
-    hi = object.getBroadphaseHandle()->m_aabbMax;
-}
-
 }  // namespace
 
 std::vector<std::pair<std::string, std::string>> WorldProbe::MissingPairs(PhysicsWorld& world) {
@@ -217,13 +207,8 @@ std::vector<std::pair<std::string, std::string>> WorldProbe::MissingPairs(Physic
         for (int j = i + 1; j < objects.size(); ++j) {
             btBroadphaseProxy* b = objects[j]->getBroadphaseHandle();
             if (a == nullptr || b == nullptr || !cache.needsBroadphaseCollision(a, b)) continue;
-            btVector3 loA;
-            btVector3 hiA;
-            btVector3 loB;
-            btVector3 hiB;
-            OwnBounds(*objects[i], loA, hiA);
-            OwnBounds(*objects[j], loB, hiB);
-            if (!TestAabbAgainstAabb2(loA, hiA, loB, hiB) || cache.findPair(a, b) != nullptr) {
+            if (!TestAabbAgainstAabb2(a->m_aabbMin, a->m_aabbMax, b->m_aabbMin, b->m_aabbMax) ||
+                cache.findPair(a, b) != nullptr) {
                 continue;
             }
             missing.emplace_back(ObjectName(state, *objects[i]), ObjectName(state, *objects[j]));

@@ -65,23 +65,29 @@ void WorldBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
 }
 
-void WorldBroadphase::Hold(btBroadphaseProxy& proxy, const btVector3& lo, const btVector3& hi,
-                           const btVector3& velocity, const btVector3& gravity,
-                           btDispatcher* dispatcher) {
-    const auto& dbvtProxy = static_cast<const btDbvtProxy&>(proxy);
-    if (dbvtProxy.leaf != nullptr && dbvtProxy.leaf->volume.Contain(btDbvtVolume::FromMM(lo, hi))) {
-        // Told again what it has, so the library keeps it among its moving objects
-        // rather than moving it to its tree of resting ones (and back, at the cost of
-        // allocating tree nodes, when it next leaves these bounds).
-        const btDbvtVolume held = dbvtProxy.leaf->volume;
-        setAabb(&proxy, held.Mins(), held.Maxs(), dispatcher);
+void WorldBroadphase::Hold(btBroadphaseProxy& proxy, const btVector3& ownMin,
+                           const btVector3& ownMax, const btVector3& reachMin,
+                           const btVector3& reachMax, const btVector3& velocity,
+                           const btVector3& gravity, btDispatcher* dispatcher) {
+    auto& dbvtProxy = static_cast<btDbvtProxy&>(proxy);
+    if (dbvtProxy.leaf != nullptr &&
+        dbvtProxy.leaf->volume.Contain(btDbvtVolume::FromMM(reachMin, reachMax))) {
+        if (dbvtProxy.stage != m_stageCurrent) {
+            // Told of its bounds once a step, so the library keeps it among its moving
+            // objects rather than moving it to its tree of resting ones (and back, at the
+            // cost of allocating tree nodes, when it next leaves this place).
+            setAabb(&proxy, ownMin, ownMax, dispatcher);
+        } else {
+            proxy.m_aabbMin = ownMin;
+            proxy.m_aabbMax = ownMax;
+        }
         return;
     }
-    const btVector3 extent = hi - lo;
+    const btVector3 extent = reachMax - reachMin;
     const btScalar room = kSlack * extent[extent.maxAxis()];
     const btVector3 slack(room, room, room);
-    btVector3 min = lo - slack;
-    btVector3 max = hi + slack;
+    btVector3 min = reachMin - slack;
+    btVector3 max = reachMax + slack;
     const btVector3 ahead = velocity * kLookAhead + gravity * (0.5f * kLookAhead * kLookAhead);
     for (int i = 0; i < 3; ++i) {
         if (ahead[i] < 0.0f) {
@@ -91,6 +97,8 @@ void WorldBroadphase::Hold(btBroadphaseProxy& proxy, const btVector3& lo, const 
         }
     }
     setAabb(&proxy, min, max, dispatcher);
+    proxy.m_aabbMin = ownMin;
+    proxy.m_aabbMax = ownMax;
 }
 
 void WorldBroadphase::FindNewPairs() {

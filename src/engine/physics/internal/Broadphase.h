@@ -16,9 +16,11 @@ namespace engine {
 //   - A moving body is given bounds larger than it needs (Hold): a little slack all round,
 //     and room ahead along where its velocity and gravity take it over the next moments.
 //     Most steps then leave its bounds, and so its pairs, as they are.
-// Whenever pairs are read, the pair cache so holds a pair for every two objects whose
-// bounds in the trees overlap (and, for a while, some whose bounds no longer do: the
-// library drops those a few at a time).
+// A proxy's bounds (m_aabbMin, m_aabbMax) are always its object's own; its place in the
+// trees holds them and may be larger. Whenever pairs are read, the pair cache holds a
+// pair for every two objects whose places in the trees overlap, so for every two whose own
+// bounds do (and, for a while, some whose places no longer overlap: the library drops
+// those a few at a time).
 class WorldBroadphase final : public btDbvtBroadphase {
 public:
     static constexpr btScalar kSlack = 0.05f;      // room all round, per metre of the bounds' size
@@ -37,12 +39,14 @@ public:
                  btDispatcher* dispatcher) override;
     void calculateOverlappingPairs(btDispatcher* dispatcher) override;
 
-    // Makes the trees hold [lo, hi] for a body moving at `velocity` (m/s) under `gravity`
-    // (m/s^2): nothing changes when they already do; otherwise its bounds become [lo, hi]
-    // grown all round by kSlack times their largest size and ahead by kLookAhead seconds
-    // of that motion, and it finds its new pairs.
-    void Hold(btBroadphaseProxy& proxy, const btVector3& lo, const btVector3& hi,
-              const btVector3& velocity, const btVector3& gravity, btDispatcher* dispatcher);
+    // Gives a moving body `own` bounds and makes the trees hold `reach` (which holds
+    // them) for it, the body moving at `velocity` (m/s) under `gravity` (m/s^2). When the
+    // trees already do, nothing else changes; otherwise the body's place in them becomes
+    // `reach` grown all round by kSlack times its largest size and ahead by kLookAhead
+    // seconds of that motion, and it finds its new pairs.
+    void Hold(btBroadphaseProxy& proxy, const btVector3& ownMin, const btVector3& ownMax,
+              const btVector3& reachMin, const btVector3& reachMax, const btVector3& velocity,
+              const btVector3& gravity, btDispatcher* dispatcher);
 
     // Finds the pairs of the objects made since pairs were last found (before anything
     // reads the pair cache).

@@ -127,14 +127,10 @@ void Casts::Walk(const Query& query, btScalar expand, Test&& test) {
         if (next.entry > query.best) continue;
         if (next.node->isleaf()) {
             const auto* proxy = static_cast<const btDbvtProxy*>(next.node->data);
-            auto& object = *static_cast<btCollisionObject*>(proxy->m_clientObject);
-            // The broadphase holds a moving body in larger bounds than its own.
-            const SimBody* body = AsSimBody(object);
-            if (body != nullptr) {
-                const btScalar entry = entryOfBounds(body->boundsMin, body->boundsMax);
-                if (entry < 0.0f || entry > query.best) continue;
-            }
-            test(object);
+            // The tree may hold a moving body in larger bounds than its own.
+            const btScalar entry = entryOfBounds(proxy->m_aabbMin, proxy->m_aabbMax);
+            if (entry < 0.0f || entry > query.best) continue;
+            test(*static_cast<btCollisionObject*>(proxy->m_clientObject));
             continue;
         }
         push(next.node->childs[0], next.node->childs[1]);

@@ -502,8 +502,8 @@ void PhysicsBodies::AttachBody(int body) {
     shape->calculateLocalInertia(rb->Mass(), inertia);
     btRigidBody::btRigidBodyConstructionInfo info(rb->Mass(), nullptr, shape, inertia);
     info.m_startWorldTransform = nodeFrame * rec.offset;
-    rec.rigid = std::make_unique<SimBody>(info);
-    SimBody& rigid = *rec.rigid;
+    rec.rigid = std::make_unique<btRigidBody>(info);
+    btRigidBody& rigid = *rec.rigid;
     rigid.setActivationState(DISABLE_DEACTIVATION);
     // No gyroscopic term: a free body keeps its spin, and a torque changes the spin by
     // exactly the inverse inertia times the torque times the step.

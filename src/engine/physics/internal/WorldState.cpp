@@ -25,33 +25,12 @@ bool WorldDispatcher::needsCollision(const btCollisionObject* a, const btCollisi
     return btCollisionDispatcher::needsCollision(a, b);
 }
 
-namespace {
-
-// What a pair's side must overlap for the two to have contacts: a dynamic body's own
-// bounds (where the step began), any other object's bounds in the broadphase (which are
-// its own).
-void ContactBounds(const btBroadphaseProxy& proxy, btVector3& lo, btVector3& hi) {
-    if (const SimBody* body =
-            AsSimBody(*static_cast<const btCollisionObject*>(proxy.m_clientObject))) {
-        lo = body->boundsMin;
-        hi = body->boundsMax;
-        return;
-    }
-    lo = proxy.m_aabbMin;
-    hi = proxy.m_aabbMax;
-}
-
-}  // namespace
-
 void WorldDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                                    const btDispatcherInfo& info) {
-    btVector3 loA;
-    btVector3 hiA;
-    btVector3 loB;
-    btVector3 hiB;
-    ContactBounds(*pair.m_pProxy0, loA, hiA);
-    ContactBounds(*pair.m_pProxy1, loB, hiB);
-    if (TestAabbAgainstAabb2(loA, hiA, loB, hiB)) {
+    // A proxy's bounds are its object's own (the tree may hold it in larger ones).
+    const btBroadphaseProxy& a = *pair.m_pProxy0;
+    const btBroadphaseProxy& b = *pair.m_pProxy1;
+    if (TestAabbAgainstAabb2(a.m_aabbMin, a.m_aabbMax, b.m_aabbMin, b.m_aabbMax)) {
         btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
         return;
     }
@@ -118,7 +97,7 @@ void SimulationWorld::createPredictiveContacts(btScalar timeStep) {
     if (swept_.size() > 0) createPredictiveContactsInternal(&swept_[0], swept_.size(), timeStep);
 }
 
-void SimulationWorld::BoundsAt(const SimBody& body, const btTransform& pose, btVector3& lo,
+void SimulationWorld::BoundsAt(const btRigidBody& body, const btTransform& pose, btVector3& lo,
                                btVector3& hi) {
     body.getCollisionShape()->getAabb(pose, lo, hi);
     const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
@@ -131,15 +110,18 @@ void SimulationWorld::updateAabbs() {
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
         btCollisionObject* object = m_collisionObjects[i];
         if (!m_forceUpdateAllAabbs && !object->isActive()) continue;
-        if (AsSimBody(*object) != nullptr) {
-            HoldBody(*static_cast<SimBody*>(object));
+        if (object->getInternalType() == btCollisionObject::CO_RIGID_BODY &&
+            !object->isStaticOrKinematicObject()) {
+            HoldBody(*static_cast<btRigidBody*>(object));
         } else {
             updateSingleAabb(object);
         }
     }
 }
 
-void SimulationWorld::HoldBody(SimBody& body) {
+void SimulationWorld::HoldBody(btRigidBody& body) {
+    btBroadphaseProxy* proxy = body.getBroadphaseHandle();
+    if (proxy == nullptr) return;
     btVector3 lo;
     btVector3 hi;
     BoundsAt(body, body.getWorldTransform(), lo, hi);
@@ -152,32 +134,27 @@ void SimulationWorld::HoldBody(SimBody& body) {
         lo.setMin(lo2);
         hi.setMax(hi2);
     }
-    body.boundsMin = lo;
-    body.boundsMax = hi;
-    btBroadphaseProxy* proxy = body.getBroadphaseHandle();
-    if (proxy == nullptr) return;
     if (!((hi - lo).length2() < btScalar(1e12))) {
         // Run away: the library takes it out of the simulation and says so.
         updateSingleAabb(&body);
         return;
     }
-    broadphase_.Hold(*proxy, lo, hi, body.getLinearVelocity(), body.getGravity(), m_dispatcher1);
+    broadphase_.Hold(*proxy, lo, hi, lo, hi, body.getLinearVelocity(), body.getGravity(),
+                     m_dispatcher1);
 }
 
-void SimulationWorld::HoldBodyMotion(SimBody& body) {
+void SimulationWorld::HoldBodyMotion(btRigidBody& body) {
     btBroadphaseProxy* proxy = body.getBroadphaseHandle();
     if (proxy == nullptr) return;
     btVector3 lo;
     btVector3 hi;
     BoundsAt(body, body.getWorldTransform(), lo, hi);
-    btVector3 motionLo = lo;
-    btVector3 motionHi = hi;
-    motionLo.setMin(body.boundsMin);
-    motionHi.setMax(body.boundsMax);
-    body.boundsMin = lo;
-    body.boundsMax = hi;
-    if (!((motionHi - motionLo).length2() < btScalar(1e12))) return;
-    broadphase_.Hold(*proxy, motionLo, motionHi, body.getLinearVelocity(), body.getGravity(),
+    btVector3 reachLo = lo;
+    btVector3 reachHi = hi;
+    reachLo.setMin(proxy->m_aabbMin);  // its bounds where the step began
+    reachHi.setMax(proxy->m_aabbMax);
+    if (!((reachHi - reachLo).length2() < btScalar(1e12))) return;
+    broadphase_.Hold(*proxy, lo, hi, reachLo, reachHi, body.getLinearVelocity(), body.getGravity(),
                      m_dispatcher1);
 }
 

@@ -74,30 +74,10 @@ struct ColliderRecord {
     std::vector<TriggerCandidate> candidates;
 };
 
-// A dynamic body as the simulation has it. Every body the simulation moves is one of these.
-struct SimBody final : btRigidBody {
-    using btRigidBody::btRigidBody;
-    // Its shape's bounds (grown by the library's contact threshold) where it was last
-    // placed: where the step began while the step runs, where the step left it after.
-    // The broadphase holds more than these; a pair's contacts are computed, and casts
-    // test its shape, only where these are met.
-    btVector3 boundsMin{0, 0, 0};
-    btVector3 boundsMax{0, 0, 0};
-};
-
-// The dynamic body a collision object is, or nullptr for any other object.
-inline const SimBody* AsSimBody(const btCollisionObject& object) {
-    if (object.getInternalType() != btCollisionObject::CO_RIGID_BODY ||
-        object.isStaticOrKinematicObject()) {
-        return nullptr;
-    }
-    return static_cast<const SimBody*>(&object);
-}
-
 struct BodyRecord {
     Ref<Rigidbody> body;
     bool live = false;
-    std::unique_ptr<SimBody> rigid;              // only while dynamic
+    std::unique_ptr<btRigidBody> rigid;          // only while dynamic
     std::unique_ptr<btCollisionShape> ownShape;  // compound, or the bodyless sphere
     std::vector<std::uint32_t> parts;
     btTransform offset = btTransform::getIdentity();  // node frame -> simulated frame
@@ -115,9 +95,9 @@ struct BodyRecord {
 
 // Contacts are never computed for a pair with a trigger: such pairs are only kept so
 // that the trigger tests can take their candidates from the broadphase. Nor for a pair
-// whose bounds (a dynamic body's where the step began, another object's own) are apart,
-// which the broadphase keeps because it holds moving bodies in larger bounds: what
-// contacts such a pair had are dropped, as the library itself would drop them.
+// whose own bounds are apart (the broadphase keeps such pairs because it holds moving
+// bodies in larger bounds): what contacts it had are dropped, as the library itself would
+// drop them.
 class WorldDispatcher final : public btCollisionDispatcher {
 public:
     explicit WorldDispatcher(btCollisionConfiguration* config);
@@ -138,18 +118,19 @@ private:
 //     only for bodies whose step is long enough for swept motion (the others' predicted
 //     poses serve only to grow their bounds, which the broadphase does itself);
 //   - each step a dynamic body's bounds are taken where it is (with its predicted pose
-//     when it is swept), and the broadphase holds them (WorldBroadphase::Hold).
+//     when it is swept), and the broadphase holds them (WorldBroadphase::Hold); after
+//     the step, where the step took it.
 // Every contact is computed from the same poses as in the library's own passes.
 class SimulationWorld final : public btDiscreteDynamicsWorld {
 public:
     SimulationWorld(btDispatcher* dispatcher, WorldBroadphase* broadphase,
                     btConstraintSolver* solver, btCollisionConfiguration* config);
 
-    // Takes the body's bounds where it is now, and makes the broadphase hold them.
-    void HoldBody(SimBody& body);
-    // After the step: takes the body's bounds where the step left it, and makes the
+    // Gives the body its bounds where it is now, and makes the broadphase hold them.
+    void HoldBody(btRigidBody& body);
+    // After the step: gives the body its bounds where the step left it, and makes the
     // broadphase hold them together with where the step began.
-    void HoldBodyMotion(SimBody& body);
+    void HoldBodyMotion(btRigidBody& body);
 
 protected:
     void calculateSimulationIslands() override {}
@@ -161,7 +142,7 @@ protected:
 private:
     bool Swept(const btRigidBody& body, btScalar timeStep) const;
     // The body's shape's bounds at `pose`, grown by the contact threshold.
-    static void BoundsAt(const SimBody& body, const btTransform& pose, btVector3& lo,
+    static void BoundsAt(const btRigidBody& body, const btTransform& pose, btVector3& lo,
                          btVector3& hi);
 
     WorldBroadphase& broadphase_;
