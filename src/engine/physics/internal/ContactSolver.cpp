@@ -216,7 +216,33 @@ btScalar ContactSolver::solveGroupCacheFriendlySetup(
         bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
     // The library picks its own rows again whenever the solver mode changes.
     if (!library_) UseOwnRows();
+    // (A mode solving each contact's friction with it keeps the library's order.)
+    if ((info.m_solverMode & SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS) == 0) {
+        Interleave(m_tmpSolverContactConstraintPool, m_orderTmpConstraintPool);
+        Interleave(m_tmpSolverContactFrictionConstraintPool, m_orderFrictionConstraintPool);
+    }
     return result;
+}
+
+// The library lays out a contact's rows one after another, so each row waits for the one
+// before (they change the same two bodies). In turn the first row of every run of rows
+// between the same two bodies, then the second, and so on: neighbouring rows mostly
+// touch other bodies, and the processor works on several at once.
+void ContactSolver::Interleave(const btConstraintArray& rows, btAlignedObjectArray<int>& order) {
+    runs_.resize(0);
+    for (int i = 0; i < rows.size(); ++i) {
+        if (i == 0 || rows[i].m_solverBodyIdA != rows[i - 1].m_solverBodyIdA ||
+            rows[i].m_solverBodyIdB != rows[i - 1].m_solverBodyIdB) {
+            runs_.push_back(i);
+        }
+    }
+    runs_.push_back(rows.size());
+    int written = 0;
+    for (int k = 0; written < rows.size(); ++k) {
+        for (int r = 0; r + 1 < runs_.size(); ++r) {
+            if (runs_[r] + k < runs_[r + 1]) order[written++] = runs_[r] + k;
+        }
+    }
 }
 
 void ContactSolver::UseOwnRows() {

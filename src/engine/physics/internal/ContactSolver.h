@@ -4,8 +4,11 @@
 
 namespace engine {
 
-// The simulation library's sequential impulse solver, doing the same work in less time:
-// every result is bit for bit what the library's own solver gives.
+// The simulation library's sequential impulse solver, doing the same work in less time.
+//   - Contact and friction rows are visited interleaved: the first row of every contact in
+//     turn, then the second, and so on (the library visits each contact's rows one after
+//     another, each waiting for the last). Solving in another order is as good; this one
+//     lets the processor work on several rows at once.
 //   - The innermost work, one constraint row (a contact, a friction direction, a push out
 //     of a penetration) solved against its two bodies, is the library's plain scalar code
 //     in this build; the rows here compute the same float operations in the same order,
@@ -16,6 +19,8 @@ namespace engine {
 //     own pass).
 //   - The passes pushing penetrating bodies apart visit only the contacts that penetrate
 //     deeply enough to need it (the others' rows do nothing).
+// In the same order, every result is bit for bit what the library's own rows and passes
+// give (UseLibraryPasses switches to those, for checking).
 class ContactSolver final : public btSequentialImpulseConstraintSolver {
 public:
     ContactSolver();
@@ -50,9 +55,11 @@ protected:
 
 private:
     void UseOwnRows();
+    void Interleave(const btConstraintArray& rows, btAlignedObjectArray<int>& order);
 
     bool library_ = false;
     btAlignedObjectArray<int> penetrating_;  // reused: contact rows that push out
+    btAlignedObjectArray<int> runs_;         // reused: where each run of rows begins
 };
 
 }  // namespace engine
