@@ -178,4 +178,53 @@ std::optional<RaycastHit> WorldProbe::ExhaustiveSphereCast(PhysicsWorld& world, 
                                          Casts::Search::EveryCollider);
 }
 
+namespace {
+
+// The node a collision object stands for, by name.
+std::string ObjectName(const WorldState& state, const btCollisionObject& object) {
+    if (object.getUserIndex() >= 0) {
+        const Collider* c =
+            state.colliders[static_cast<std::size_t>(object.getUserIndex())].collider.Get();
+        return c != nullptr ? c->GetNode().Name() : "?";
+    }
+    const BodyRecord* body = state.BodyOfObject(object);
+    const Rigidbody* rb = body != nullptr ? body->body.Get() : nullptr;
+    return rb != nullptr ? rb->GetNode().Name() : "?";
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> WorldProbe::MissingPairs(PhysicsWorld& world) {
+    world.impl_->bodies.SyncAll();
+    WorldState& state = world.impl_->state;
+    state.broadphase.FindNewPairs();
+    auto& cache =
+        static_cast<btHashedOverlappingPairCache&>(*state.broadphase.getOverlappingPairCache());
+    const btCollisionObjectArray& objects = state.world.getCollisionObjectArray();
+    std::vector<std::pair<std::string, std::string>> missing;
+    for (int i = 0; i < objects.size(); ++i) {
+        btBroadphaseProxy* a = objects[i]->getBroadphaseHandle();
+        for (int j = i + 1; j < objects.size(); ++j) {
+            btBroadphaseProxy* b = objects[j]->getBroadphaseHandle();
+            if (a == nullptr || b == nullptr || !cache.needsBroadphaseCollision(a, b)) continue;
+            if (!TestAabbAgainstAabb2(a->m_aabbMin, a->m_aabbMax, b->m_aabbMin, b->m_aabbMax) ||
+                cache.findPair(a, b) != nullptr) {
+                continue;
+            }
+            missing.emplace_back(ObjectName(state, *objects[i]), ObjectName(state, *objects[j]));
+        }
+    }
+    return missing;
+}
+
+std::size_t WorldProbe::BroadphasePairs(PhysicsWorld& world) {
+    world.impl_->state.broadphase.FindNewPairs();
+    return static_cast<std::size_t>(
+        world.impl_->state.broadphase.getOverlappingPairCache()->getNumOverlappingPairs());
+}
+
+void WorldProbe::UseLibrarySolver(PhysicsWorld& world) {
+    world.impl_->state.solver.UseLibraryPasses(true);
+}
+
 }  // namespace engine

@@ -83,11 +83,11 @@ void Casts::Walk(const Query& query, btScalar expand, Test&& test) {
     btVector3 inverse(0, 0, 0);
     for (int i = 0; i < 3; ++i) inverse[i] = delta[i] != 0.0f ? 1.0f / delta[i] : 0.0f;
     const btVector3 grow(expand, expand, expand);
-    // Where the cast enters a node's bounds, as a fraction; -1 when it misses them or
-    // enters beyond the best hit so far.
-    const auto entryOf = [&](const btDbvtNode& node) -> btScalar {
-        const btVector3 lo = node.volume.Mins() - grow;
-        const btVector3 hi = node.volume.Maxs() + grow;
+    // Where the cast enters bounds, as a fraction; -1 when it misses them or enters
+    // beyond the best hit so far.
+    const auto entryOfBounds = [&](const btVector3& min, const btVector3& max) -> btScalar {
+        const btVector3 lo = min - grow;
+        const btVector3 hi = max + grow;
         btScalar enter = 0.0f;
         btScalar leave = query.best;
         for (int i = 0; i < 3; ++i) {
@@ -103,6 +103,9 @@ void Casts::Walk(const Query& query, btScalar expand, Test&& test) {
             if (enter > leave) return -1.0f;
         }
         return enter;
+    };
+    const auto entryOf = [&](const btDbvtNode& node) {
+        return entryOfBounds(node.volume.Mins(), node.volume.Maxs());
     };
     // Depth first, the nearer child on top: the first hits come early and prune the rest.
     const auto push = [&](const btDbvtNode* a, const btDbvtNode* b) {
@@ -124,6 +127,9 @@ void Casts::Walk(const Query& query, btScalar expand, Test&& test) {
         if (next.entry > query.best) continue;
         if (next.node->isleaf()) {
             const auto* proxy = static_cast<const btDbvtProxy*>(next.node->data);
+            // The tree may hold a moving body in larger bounds than its own.
+            const btScalar entry = entryOfBounds(proxy->m_aabbMin, proxy->m_aabbMax);
+            if (entry < 0.0f || entry > query.best) continue;
             test(*static_cast<btCollisionObject*>(proxy->m_clientObject));
             continue;
         }

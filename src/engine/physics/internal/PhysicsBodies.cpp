@@ -163,18 +163,10 @@ void PhysicsBodies::Step(float dt) {
     NoteStepStart();
     ApplyForces();
     state_.world.stepSimulation(dt, 0, dt);
-    // From here to the end of the step, objects built or moved find their pairs at once:
-    // the trigger tests read the pair cache before the next step's pass.
-    afterSimulation_ = true;
     WriteBack();
     SyncOwnObjects();  // colliders carried by dynamic bodies moved with them
     RefreshBodyBounds();
-    afterSimulation_ = false;
     syncedPoseVersion_ = state_.engine.GetScene().PoseVersion();
-}
-
-void PhysicsBodies::PairsNow(btCollisionObject& object) {
-    if (afterSimulation_) state_.FindPairsNow(object);
 }
 
 void PhysicsBodies::SceneUnloaded() {
@@ -354,7 +346,6 @@ void PhysicsBodies::BuildCollider(std::uint32_t slot) {
         rigid->setUserIndex(static_cast<int>(slot));
         state_.world.addRigidBody(rigid.get(), kGroupKinematic, kMaskKinematic);
         rec.object = std::move(rigid);
-        PairsNow(*rec.object);
         return;
     }
     auto object = std::make_unique<btCollisionObject>();
@@ -374,7 +365,6 @@ void PhysicsBodies::BuildCollider(std::uint32_t slot) {
     // Moved only by this world, which refreshes its bounds itself.
     object->setActivationState(ISLAND_SLEEPING);
     rec.object = std::move(object);
-    PairsNow(*rec.object);
 }
 
 std::unique_ptr<btCollisionShape> PhysicsBodies::MakeShape(const Collider& collider,
@@ -542,8 +532,8 @@ void PhysicsBodies::AttachBody(int body) {
         state_.world.addRigidBody(&rigid, 0, 0);
     } else {
         state_.world.addRigidBody(&rigid, kGroupDynamic, kMaskDynamic);
-        PairsNow(rigid);
     }
+    state_.world.HoldBody(rigid);
 }
 
 // Sum of the local versions of the transforms between each part and the body; it grows
@@ -603,7 +593,6 @@ void PhysicsBodies::SyncOwnObjects() {
         }
         rec.object->setWorldTransform(ShapeFrame(transform, rec.localCenter));
         state_.world.updateSingleAabb(rec.object.get());
-        PairsNow(*rec.object);
         ++rec.poseStamp;
     }
 }
@@ -638,7 +627,7 @@ void PhysicsBodies::SyncDynamicBodies() {
         rec.rigid->setWorldTransform(pose);
         rec.rigid->setInterpolationWorldTransform(pose);
         rec.rigid->updateInertiaTensor();
-        state_.world.updateSingleAabb(rec.rigid.get());
+        state_.world.HoldBody(*rec.rigid);
         ++rec.poseStamp;
     }
 }
@@ -697,24 +686,13 @@ void PhysicsBodies::WriteBack() {
     }
 }
 
-// The broadphase last took a dynamic body's bounds during the step, from where it was and
-// where it was heading; the solver may have sent it further. Where it went still lies in
-// what the broadphase has for it (so casts and the trigger candidates see it), and the
-// bounds hold all of the step's motion.
+// The broadphase last took a dynamic body's bounds as the step began; the step moved it.
+// Where it went lies in what the broadphase has for it (so casts and the trigger
+// candidates see it), and so does where it started: the bounds hold all of the step's
+// motion.
 void PhysicsBodies::RefreshBodyBounds() {
     for (BodyRecord& rec : state_.bodies) {
-        if (rec.rigid == nullptr || rec.parts.empty()) continue;
-        btRigidBody& rigid = *rec.rigid;
-        auto* proxy = static_cast<btDbvtProxy*>(rigid.getBroadphaseHandle());
-        if (proxy == nullptr || proxy->leaf == nullptr) continue;
-        btVector3 lo;
-        btVector3 hi;
-        rigid.getCollisionShape()->getAabb(rigid.getWorldTransform(), lo, hi);
-        if (proxy->leaf->volume.Contain(btDbvtVolume::FromMM(lo, hi))) continue;
-        lo.setMin(proxy->m_aabbMin);
-        hi.setMax(proxy->m_aabbMax);
-        state_.broadphase.setAabb(proxy, lo, hi, &state_.dispatcher);
-        PairsNow(rigid);
+        if (rec.rigid != nullptr && !rec.parts.empty()) state_.world.HoldBodyMotion(*rec.rigid);
     }
 }
 

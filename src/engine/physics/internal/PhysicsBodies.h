@@ -84,13 +84,11 @@ private:
     void ApplyForces();
     void WriteBack();
     void RefreshBodyBounds();
-    void PairsNow(btCollisionObject& object);
 
     WorldState& state_;
     static constexpr std::uint64_t kNeverSynced = ~std::uint64_t{0};
     std::uint64_t structureVersion_ = 0;
     std::uint64_t syncedPoseVersion_ = kNeverSynced;  // the scene's pose version last synced
-    bool afterSimulation_ = false;  // between the simulation step and the trigger tests
 
     // Reused buffers.
     std::vector<std::uint32_t> markedColliders_;

@@ -129,6 +129,7 @@ void TriggerOverlaps::removeOverlappingPairsContainingProxy(btBroadphaseProxy* p
 // ---- The step's tests ----------------------------------------------------------------------
 
 void TriggerOverlaps::FindOverlaps() {
+    state_.broadphase.FindNewPairs();
     events_.BeginStep();
     for (std::uint32_t s = 0; s < state_.colliders.size(); ++s) {
         const ColliderRecord& trigger = state_.colliders[s];

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,17 @@ public:
                                                           float radius, Vec3 direction,
                                                           float maxDistance,
                                                           std::uint32_t layerMask);
+
+    // Pairs of simulated objects (named by their nodes) whose own bounds overlap and that
+    // may pair, but that the broadphase's pair cache lacks, as a reader of the cache would
+    // find it now: there must be none.
+    static std::vector<std::pair<std::string, std::string>> MissingPairs(PhysicsWorld& world);
+    // How many pairs the broadphase keeps now.
+    static std::size_t BroadphasePairs(PhysicsWorld& world);
+
+    // Makes the contact solver use the simulation library's own rows and passes, which the
+    // world's own must match bit for bit.
+    static void UseLibrarySolver(PhysicsWorld& world);
 };
 
 }  // namespace engine

@@ -16,10 +16,38 @@ bool IsTrigger(const btCollisionObject& object) {
 
 }  // namespace
 
+WorldDispatcher::WorldDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
+    setNearCallback(&WorldDispatcher::NearCallback);
+}
+
 bool WorldDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
     if (IsTrigger(*a) || IsTrigger(*b)) return false;
     return btCollisionDispatcher::needsCollision(a, b);
 }
+
+void WorldDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                   const btDispatcherInfo& info) {
+    // A proxy's bounds are its object's own (the tree may hold it in larger ones).
+    const btBroadphaseProxy& a = *pair.m_pProxy0;
+    const btBroadphaseProxy& b = *pair.m_pProxy1;
+    if (TestAabbAgainstAabb2(a.m_aabbMin, a.m_aabbMax, b.m_aabbMin, b.m_aabbMax)) {
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        return;
+    }
+    // Apart by more than the contact threshold: any contact points left from earlier steps
+    // are stale.
+    if (pair.m_algorithm == nullptr) return;
+    auto& self = static_cast<WorldDispatcher&>(dispatcher);
+    self.manifolds_.resize(0);
+    pair.m_algorithm->getAllContactManifolds(self.manifolds_);
+    for (int i = 0; i < self.manifolds_.size(); ++i) {
+        if (self.manifolds_[i]->getNumContacts() > 0) self.manifolds_[i]->clearManifold();
+    }
+}
+
+SimulationWorld::SimulationWorld(btDispatcher* dispatcher, WorldBroadphase* broadphase,
+                                 btConstraintSolver* solver, btCollisionConfiguration* config)
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), broadphase_(*broadphase) {}
 
 void SimulationWorld::solveConstraints(btContactSolverInfo& solverInfo) {
     // What the library does with islands unsplit: every object, every manifold and every
@@ -34,6 +62,29 @@ void SimulationWorld::solveConstraints(btContactSolverInfo& solverInfo) {
     m_constraintSolver->allSolved(solverInfo, m_debugDrawer);
 }
 
+// Whether the body moves further than its swept-motion threshold this step, by the
+// library's own measure (its linear motion only).
+bool SimulationWorld::Swept(const btRigidBody& body, btScalar timeStep) const {
+    const btScalar threshold = body.getCcdSquareMotionThreshold();
+    if (!getDispatchInfo().m_useContinuous || threshold == 0.0f) return false;
+    return threshold < (body.getLinearVelocity() * timeStep).length2();
+}
+
+void SimulationWorld::predictUnconstraintMotion(btScalar timeStep) {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isStaticOrKinematicObject()) continue;
+        if (body->getLinearDamping() != 0.0f || body->getAngularDamping() != 0.0f) {
+            body->applyDamping(timeStep);
+        }
+        // The others keep the pose they have (the library puts a body's predicted pose
+        // back to its pose at the end of every step).
+        if (Swept(*body, timeStep)) {
+            body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+        }
+    }
+}
+
 void SimulationWorld::createPredictiveContacts(btScalar timeStep) {
     releasePredictiveContacts();
     swept_.resize(0);
@@ -41,14 +92,70 @@ void SimulationWorld::createPredictiveContacts(btScalar timeStep) {
         btRigidBody* body = m_nonStaticRigidBodies[i];
         body->setHitFraction(1.0f);
         if (!body->isActive() || body->isStaticOrKinematicObject()) continue;
-        const btScalar threshold = body->getCcdSquareMotionThreshold();
-        if (!getDispatchInfo().m_useContinuous || threshold == 0.0f) continue;
-        // The library's own measure of the step's motion, without the turn.
-        const btVector3& origin = body->getWorldTransform().getOrigin();
-        const btVector3 ahead = origin + body->getLinearVelocity() * timeStep;
-        if (threshold < (ahead - origin).length2()) swept_.push_back(body);
+        if (Swept(*body, timeStep)) swept_.push_back(body);
     }
     if (swept_.size() > 0) createPredictiveContactsInternal(&swept_[0], swept_.size(), timeStep);
+}
+
+void SimulationWorld::BoundsAt(const btRigidBody& body, const btTransform& pose, btVector3& lo,
+                               btVector3& hi) {
+    body.getCollisionShape()->getAabb(pose, lo, hi);
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
+                              gContactBreakingThreshold);
+    lo -= threshold;
+    hi += threshold;
+}
+
+void SimulationWorld::updateAabbs() {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* object = m_collisionObjects[i];
+        if (!m_forceUpdateAllAabbs && !object->isActive()) continue;
+        if (object->getInternalType() == btCollisionObject::CO_RIGID_BODY &&
+            !object->isStaticOrKinematicObject()) {
+            HoldBody(*static_cast<btRigidBody*>(object));
+        } else {
+            updateSingleAabb(object);
+        }
+    }
+}
+
+void SimulationWorld::HoldBody(btRigidBody& body) {
+    btBroadphaseProxy* proxy = body.getBroadphaseHandle();
+    if (proxy == nullptr) return;
+    btVector3 lo;
+    btVector3 hi;
+    BoundsAt(body, body.getWorldTransform(), lo, hi);
+    // A swept body's bounds also hold where it is predicted to be, as the library's do
+    // (the others' predicted pose is where they are).
+    if (!(body.getInterpolationWorldTransform() == body.getWorldTransform())) {
+        btVector3 lo2;
+        btVector3 hi2;
+        BoundsAt(body, body.getInterpolationWorldTransform(), lo2, hi2);
+        lo.setMin(lo2);
+        hi.setMax(hi2);
+    }
+    if (!((hi - lo).length2() < btScalar(1e12))) {
+        // Run away: the library takes it out of the simulation and says so.
+        updateSingleAabb(&body);
+        return;
+    }
+    broadphase_.Hold(*proxy, lo, hi, lo, hi, body.getLinearVelocity(), body.getGravity(),
+                     m_dispatcher1);
+}
+
+void SimulationWorld::HoldBodyMotion(btRigidBody& body) {
+    btBroadphaseProxy* proxy = body.getBroadphaseHandle();
+    if (proxy == nullptr) return;
+    btVector3 lo;
+    btVector3 hi;
+    BoundsAt(body, body.getWorldTransform(), lo, hi);
+    btVector3 reachLo = lo;
+    btVector3 reachHi = hi;
+    reachLo.setMin(proxy->m_aabbMin);  // its bounds where the step began
+    reachHi.setMax(proxy->m_aabbMax);
+    if (!((reachHi - reachLo).length2() < btScalar(1e12))) return;
+    broadphase_.Hold(*proxy, lo, hi, reachLo, reachHi, body.getLinearVelocity(), body.getGravity(),
+                     m_dispatcher1);
 }
 
 WorldState::WorldState(Engine& owner)
@@ -61,39 +168,9 @@ WorldState::WorldState(Engine& owner)
     // passes, every contact solved in one batch.
     world.getSolverInfo().m_numIterations = kSolverIterations;
     world.getSimulationIslandManager()->setSplitIslands(false);
-    // New pairs are found once per step, in one pass over the broadphase's trees; an
-    // object built or moved after that pass and before the trigger tests finds its own at
-    // once (FindPairsNow), so the pair cache holds every pair whose bounds overlap when
-    // the trigger tests read it.
-    broadphase.m_deferedcollide = true;
 }
 
 WorldState::~WorldState() = default;
-
-namespace {
-
-struct PairFinder : btDbvt::ICollide {
-    PairFinder(btOverlappingPairCache& cache, btDbvtProxy& proxy) : cache_(cache), proxy_(proxy) {}
-    void Process(const btDbvtNode* leaf) override {
-        auto* other = static_cast<btDbvtProxy*>(leaf->data);
-        if (other != &proxy_) cache_.addOverlappingPair(&proxy_, other);
-    }
-    btOverlappingPairCache& cache_;
-    btDbvtProxy& proxy_;
-};
-
-}  // namespace
-
-void WorldState::FindPairsNow(btCollisionObject& object) {
-    auto* proxy = static_cast<btDbvtProxy*>(object.getBroadphaseHandle());
-    if (proxy == nullptr || proxy->leaf == nullptr) return;
-    PairFinder finder(*broadphase.getOverlappingPairCache(), *proxy);
-    for (const btDbvt& set : broadphase.m_sets) {
-        if (set.m_root != nullptr) {
-            set.collideTVNoStackAlloc(set.m_root, proxy->leaf->volume, pairStack_, finder);
-        }
-    }
-}
 
 bool WorldState::Sees(std::uint32_t slot, std::uint32_t mask) const {
     if (slot >= colliders.size()) return false;

@@ -5,12 +5,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/core/Math.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/internal/Broadphase.h"
+#include "engine/physics/internal/ContactSolver.h"
 #include "engine/physics/internal/MeshShape.h"
 #include "engine/scene/Ref.h"
 
@@ -93,30 +94,58 @@ struct BodyRecord {
 };
 
 // Contacts are never computed for a pair with a trigger: such pairs are only kept so
-// that the trigger tests can take their candidates from the broadphase.
+// that the trigger tests can take their candidates from the broadphase. Nor for a pair
+// whose own bounds are apart (the broadphase keeps such pairs because it holds moving
+// bodies in larger bounds): what contacts it had are dropped, as the library itself would
+// drop them.
 class WorldDispatcher final : public btCollisionDispatcher {
 public:
-    using btCollisionDispatcher::btCollisionDispatcher;
+    explicit WorldDispatcher(btCollisionConfiguration* config);
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+
+private:
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                             const btDispatcherInfo& info);
+    btManifoldArray manifolds_;  // reused
 };
 
-// The simulation library's world with two passes of its step cut short where their
-// results are never used here, so each step computes the same as the library's own:
+// The simulation library's world with its passes cut short where their results are
+// never used here, and the broadphase bounds of moving bodies kept by the world itself:
 //   - bodies never sleep and every contact is solved in one batch, so the islands of
 //     touching bodies (which serve only to put islands to sleep and to solve them apart)
 //     are not built;
-//   - predictive contacts are made only for bodies whose step is long enough for swept
-//     motion; the others are passed by without predicting their turn.
+//   - where a body will be after the step is predicted, and predictive contacts are made,
+//     only for bodies whose step is long enough for swept motion (the others' predicted
+//     poses serve only to grow their bounds, which the broadphase does itself);
+//   - each step a dynamic body's bounds are taken where it is (with its predicted pose
+//     when it is swept), and the broadphase holds them (WorldBroadphase::Hold); after
+//     the step, where the step took it.
+// Every contact is computed from the same poses as in the library's own passes.
 class SimulationWorld final : public btDiscreteDynamicsWorld {
 public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    SimulationWorld(btDispatcher* dispatcher, WorldBroadphase* broadphase,
+                    btConstraintSolver* solver, btCollisionConfiguration* config);
+
+    // Gives the body its bounds where it is now, and makes the broadphase hold them.
+    void HoldBody(btRigidBody& body);
+    // After the step: gives the body its bounds where the step left it, and makes the
+    // broadphase hold them together with where the step began.
+    void HoldBodyMotion(btRigidBody& body);
 
 protected:
     void calculateSimulationIslands() override {}
     void solveConstraints(btContactSolverInfo& solverInfo) override;
+    void predictUnconstraintMotion(btScalar timeStep) override;
     void createPredictiveContacts(btScalar timeStep) override;
+    void updateAabbs() override;
 
 private:
+    bool Swept(const btRigidBody& body, btScalar timeStep) const;
+    // The body's shape's bounds at `pose`, grown by the contact threshold.
+    static void BoundsAt(const btRigidBody& body, const btTransform& pose, btVector3& lo,
+                         btVector3& hi);
+
+    WorldBroadphase& broadphase_;
     btAlignedObjectArray<btRigidBody*> swept_;  // reused
 };
 
@@ -139,16 +168,12 @@ struct WorldState {
     }
     // The body a collision object simulates, or nullptr for a collider's own object.
     const BodyRecord* BodyOfObject(const btCollisionObject& object) const;
-    // Puts every pair of this object whose broadphase bounds overlap into the pair cache
-    // now, rather than at the next step's pass (for objects built or moved between the
-    // simulation step and the trigger tests).
-    void FindPairsNow(btCollisionObject& object);
 
     Engine& engine;
     btDefaultCollisionConfiguration config;
     WorldDispatcher dispatcher;
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    WorldBroadphase broadphase;
+    ContactSolver solver;
     SimulationWorld world;
 
     std::vector<ColliderRecord> colliders;
@@ -156,9 +181,6 @@ struct WorldState {
     std::vector<BodyRecord> bodies;
     std::vector<std::uint32_t> freeBodies;
     std::unordered_map<const Mesh*, std::shared_ptr<MeshShape>> meshes;
-
-private:
-    btNodeStack pairStack_;  // reused by FindPairsNow
 };
 
 // Calls `visit(index, shape, pose)` for each child of a dynamic body's simulated shape
