@@ -1,7 +1,8 @@
 #pragma once
 
 // A hidden window with a current OpenGL 3.3 core context, drawn by SDL's offscreen video
-// driver (set unless the environment names another), for the benchmarks that draw.
+// driver with llvmpipe's four threads (each set unless the environment names another), for
+// the benchmarks that draw.
 
 #include <SDL.h>
 
@@ -14,6 +15,7 @@ class GlWindow {
 public:
     GlWindow(int width, int height, int samples) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("LP_NUM_THREADS", "4", 0);  // read when the driver is loaded
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             error_ = SDL_GetError();
             return;

@@ -40,6 +40,10 @@ SceneChoiceResult ChooseScenes(const AppOptions& options,
 // The folder of the running program, or empty when it cannot be told.
 std::filesystem::path ExecutableDirectory();
 
+// What the game says when StartScenes refuses the harbour.
+inline constexpr const char* kHarbourRefused =
+    "the harbour cannot be played (the faults are above)";
+
 // Registers the chosen scene as scene 0 and loads it. False when the harbour fails the
 // game's scene check (each fault is then in the engine's log): play could not start.
 bool StartScenes(engine::Engine& engine, const SceneChoice& choice);

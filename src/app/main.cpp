@@ -1,35 +1,87 @@
+#include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "app/App.h"
 #include "app/AppOptions.h"
 #include "app/HeadlessLoop.h"
 #include "app/Scenes.h"
+#include "app/Screenshot.h"
 #include "app/Services.h"
+#include "app/StopSignals.h"
+#include "app/icon/GamePictures.h"
 #include "engine/runtime/Engine.h"
 
+namespace {
+
+void Say(const std::string& line) {
+    std::fprintf(stderr, "seafinds: %s\n", line.c_str());
+}
+
+int RunHeadless(const app::AppOptions& options, const app::DataLocation& data,
+                const app::SceneChoice& scenes) {
+    const auto engine = app::CreateEngine(options, data);
+    if (!app::StartScenes(*engine, scenes)) {
+        Say(app::kHarbourRefused);
+        return app::kExitCannotStart;
+    }
+    if (!options.frames) Say("running headless until interrupted (Ctrl+C or SIGTERM stops it)");
+    std::optional<std::uint64_t> frames;
+    if (options.frames) frames = static_cast<std::uint64_t>(*options.frames);
+    const app::HeadlessRun run =
+        app::RunHeadless(*engine, frames, options.width, options.height, app::StopSignal());
+    if (run.stopSignal != 0) Say(app::HeadlessSummary(run));
+    if (run.faults > 0) Say(app::FaultsLine(run));
+    return app::HeadlessExitCode(run, options.frames.has_value());
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    // First of all, so that a stop signal is never lost and SDL leaves the signals alone.
+    app::InstallStopSignalHandlers();
+
     const app::CommandLineResult commandLine = app::ParseCommandLine(argc, argv);
     std::fputs(commandLine.output.c_str(), stdout);
     std::fputs(commandLine.errors.c_str(), stderr);
     if (!commandLine.options) return commandLine.exitCode;
     const app::AppOptions& options = *commandLine.options;
 
+    // The icon is drawn without a window, a GPU or a data directory (at build time).
+    if (options.RendersIcon()) {
+        std::string error = app::ScreenshotPathProblem(options.iconPath);
+        if (error.empty() && app::WriteGameIcon(options.iconPath, options.iconSize, error)) {
+            return app::kExitOk;
+        }
+        Say("--render-icon: " + error);
+        return app::kExitCannotStart;
+    }
+
     // The finds are read before anything else starts: a broken catalogue stops the game
-    // with the loader's message.
+    // with the loader's message, a start it cannot open is a bad command line.
     const app::SceneChoiceResult scenes = app::ChooseScenes(options, app::ExecutableDirectory());
     if (!scenes.choice) {
-        std::fprintf(stderr, "seafinds: %s\n", scenes.error.c_str());
+        Say(scenes.error);
         return scenes.exitCode;
     }
 
-    if (options.headless) {
-        const auto engine = app::CreateEngine(options);
-        if (!app::StartScenes(*engine, *scenes.choice)) {
-            std::fputs("seafinds: the harbour cannot be played (the faults are above)\n", stderr);
-            return 1;
-        }
-        return app::RunHeadless(*engine, options.frames, options.width, options.height);
+    // What can be checked before anything is drawn, is.
+    app::DataLocation data = app::ResolveDataDirectory(options);
+    if (data.named && !data.problem.empty()) {
+        Say("--data-dir cannot be used: " + data.problem);
+        return app::kExitCannotStart;
     }
-    app::App game(options, *scenes.choice);
+    if (options.TakesScreenshot()) {
+        if (const std::string problem = app::ScreenshotPathProblem(options.screenshotPath);
+            !problem.empty()) {
+            Say("screenshot: " + problem);
+            return app::kExitCannotStart;
+        }
+    }
+
+    if (options.headless) return RunHeadless(options, data, *scenes.choice);
+    app::App game(options, std::move(data), *scenes.choice);
     return game.Run();
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -113,6 +114,11 @@ engine::Routine FixtureStage::EndEquipment() {
     if (Manager* current = Manager::Instance(GetEngine())) current->NextScene(handOver_);
 }
 
+SceneSetup WithoutSound(SceneSetup setup) {
+    setup.recordSound = false;
+    return setup;
+}
+
 SceneSetup WithExtra(SceneSetup setup, std::function<void(engine::Scene&, Manager*)> more) {
     setup.extra = [base = std::move(setup.extra), more = std::move(more)](engine::Scene& scene,
                                                                           Manager* manager) {
@@ -130,6 +136,9 @@ GameFixture::GameFixture(SceneSetup setup, std::uint64_t seed)
     engine.SetSettings(std::make_unique<engine::MemorySettingsStore>());
     engine.SetAnalytics(std::make_unique<engine::RecordingAnalytics>());
     engine.SetHaptics(std::make_unique<engine::RecordingHaptics>(&engine.GetTime()));
+    if (setup_.recordSound) {
+        engine.SetSound(std::make_unique<engine::RecordingSound>(&engine.GetTime()));
+    }
     engine.Log().SetSink(std::make_unique<engine::RecordingLogSink>());
     engine.RegisterScene(0, [this](engine::Scene& scene) { Build(scene); });
     engine.LoadScene(0);
@@ -308,6 +317,90 @@ void GameFixture::Move(engine::Vec2 position) {
 
 void GameFixture::Up(engine::Vec2 position) {
     engine.QueuePointer({engine::PointerInput::Kind::Up, position, 0, -1});
+}
+
+engine::RecordingSound& GameFixture::Sound() {
+    return dynamic_cast<engine::RecordingSound&>(engine.Sound());
+}
+
+RunOutcome GameFixture::Outcome() {
+    RunOutcome outcome;
+    outcome.analytics = Analytics().Events();
+    for (const engine::RecordingHaptics::Entry& entry : Haptics().Pulses()) {
+        outcome.haptics.emplace_back(entry.pulse, entry.time);
+    }
+    outcome.stage = Settings().GetInt("Stage");
+    outcome.level = Settings().GetInt("Level");
+    outcome.money = Settings().GetInt("Money");
+    outcome.faults = engine.FaultCount();
+    outcome.frames = engine.GetTime().frameCount;
+    engine::Random generator = engine.Rng();
+    outcome.nextDraw = generator.NextU32();
+    return outcome;
+}
+
+std::vector<std::string> GameFixture::SoundLines() {
+    using Call = engine::RecordingSound::Call;
+    std::vector<std::string> lines;
+    for (const engine::RecordingSound::Entry& entry : Sound().Calls()) {
+        switch (entry.call) {
+            case Call::Play:
+                lines.push_back(std::string("play ") + engine::ToString(entry.cue));
+                break;
+            case Call::StartLoop:
+                lines.push_back(std::string("loop ") + engine::ToString(entry.cue));
+                break;
+            case Call::StopLoop:
+                lines.push_back(std::string("stop ") + engine::ToString(entry.cue));
+                break;
+            case Call::StopAllLoops:
+                lines.emplace_back("stop all");
+                break;
+            case Call::SetPaused:
+            case Call::SetVolume:
+            case Call::SetMuted:
+                break;
+        }
+    }
+    return lines;
+}
+
+std::vector<double> GameFixture::PlayTimes(engine::SoundCue cue) {
+    std::vector<double> times;
+    for (const engine::RecordingSound::Entry& entry : Sound().Calls()) {
+        if (entry.call == engine::RecordingSound::Call::Play && entry.cue == cue) {
+            times.push_back(entry.time);
+        }
+    }
+    return times;
+}
+
+void GameFixture::ClearSound() {
+    Sound().Clear();
+    soundLinesSeen_ = 0;
+}
+
+std::vector<std::string> GameFixture::NewSoundLines() {
+    std::vector<std::string> lines = SoundLines();
+    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(soundLinesSeen_));
+    soundLinesSeen_ += lines.size();
+    return lines;
+}
+
+namespace {
+
+class FrameWatch final : public engine::Component {
+public:
+    std::function<void()> watch;
+    void OnLateUpdate() override {
+        if (watch) watch();
+    }
+};
+
+}  // namespace
+
+void GameFixture::EveryFrame(std::function<void()> watch) {
+    engine.GetScene().CreateNode("Frame watch").AddComponent<FrameWatch>().watch = std::move(watch);
 }
 
 std::vector<std::string> GameFixture::AnalyticsLines() {

@@ -16,6 +16,7 @@
 #include "engine/services/Haptics.h"
 #include "engine/services/Log.h"
 #include "engine/services/SettingsStore.h"
+#include "engine/services/Sound.h"
 #include "game/flow/CollectableObject.h"
 #include "game/flow/Progress.h"
 
@@ -104,10 +105,32 @@ struct SceneSetup {
     bool withManager = true;
     bool withInputPanel = true;
     bool withAnalyticsManager = true;
+    // Sound recorded by a RecordingSound on the game clock; false leaves the engine's own
+    // silent service, for runs that must come out the same without any recording.
+    bool recordSound = true;
     // Runs inside the scene build after the fixture's own content and before the
     // creation hooks: later stages put their real controllers into the manager's
     // progresses here, and fault tests break the scene.
     std::function<void(engine::Scene&, Manager*)> extra;
+};
+
+// `setup` played with the engine's silent sound service instead of a recording one.
+SceneSetup WithoutSound(SceneSetup setup);
+
+// What a run leaves for the player and the world outside: the analytics events, every
+// haptic pulse with its game time, the three saved values, the faults, the frames and
+// the engine generator's next draw (an extra or a missing draw anywhere shows in it).
+// Two runs that differ only in how sound is served must leave equal outcomes.
+struct RunOutcome {
+    std::vector<engine::RecordingAnalytics::Event> analytics;
+    std::vector<std::pair<engine::HapticPulse, double>> haptics;
+    int stage = 0;
+    int level = 0;
+    int money = 0;
+    std::uint64_t faults = 0;
+    std::uint64_t frames = 0;
+    std::uint32_t nextDraw = 0;
+    friend bool operator==(const RunOutcome&, const RunOutcome&) = default;
 };
 
 // `setup` with `more` run inside the scene build after the setup's own extra hook: for
@@ -120,7 +143,8 @@ SceneSetup WithExtra(SceneSetup setup, std::function<void(engine::Scene&, Manage
 // two celebration effects, six hidden hint overlays, FixtureStage controllers and the
 // finds of the setup (each with a mesh renderer of two materials, a mesh collider and a
 // trigger box collider, and one holder node per stage entry). Recording doubles for analytics,
-// haptics (with game times), the log, and settings in memory. Scene 0 is registered and loaded at
+// haptics and sound (both with game times; sound unless the setup says otherwise), the log,
+// and settings in memory. Scene 0 is registered and loaded at
 // construction; play starts at the first Step. Everything is looked up afresh on each call, so the
 // accessors follow a reload.
 class GameFixture {
@@ -150,6 +174,9 @@ public:
     engine::RecordingHaptics& Haptics();
     engine::MemorySettingsStore& Settings();
     engine::RecordingLogSink& Log();
+    // The recording sound service (the setup must record sound).
+    engine::RecordingSound& Sound();
+    RunOutcome Outcome();
 
     // Pointer reports for the next frame, in screen pixels.
     void Down(engine::Vec2 position);
@@ -158,6 +185,19 @@ public:
 
     // Analytics as short lines: "Stage Started 1", "level_started 1", ...
     std::vector<std::string> AnalyticsLines();
+    // Sound calls since the recording was last cleared, as short lines: "play splash",
+    // "loop spray" (StartLoop), "stop spray" (StopLoop), "stop all"; the other calls
+    // (pause, volume, mute) are not the game's and are left out.
+    std::vector<std::string> SoundLines();
+    // Game times of the plays of `cue` since the recording was last cleared.
+    std::vector<double> PlayTimes(engine::SoundCue cue);
+    // Forgets the sound calls recorded so far.
+    void ClearSound();
+    // The sound lines added since the last call or ClearSound.
+    std::vector<std::string> NewSoundLines();
+    // Calls `watch` at the end of every frame from the next on (a late-update hook on a
+    // node of its own), until the scene goes.
+    void EveryFrame(std::function<void()> watch);
 
     static constexpr int kScreenWidth = 1080;
     static constexpr int kScreenHeight = 1920;
@@ -166,6 +206,7 @@ private:
     void Build(engine::Scene& scene);
 
     SceneSetup setup_;
+    std::size_t soundLinesSeen_ = 0;
 };
 
 }  // namespace game::test

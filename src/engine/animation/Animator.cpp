@@ -7,6 +7,7 @@
 #include "engine/animation/AnimationEventReceiver.h"
 #include "engine/animation/AnimationSystem.h"
 #include "engine/runtime/Engine.h"
+#include "engine/runtime/Faults.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Transform.h"
 
@@ -526,13 +527,16 @@ void Animator::DispatchEvents() {
     for (std::size_t e = 0; e < firedEvents_.size(); ++e) {
         const FiredEvent& fired = firedEvents_[e];
         const std::string& name = fired.clip->Events()[fired.index].name;
-        // Components added by a handler do not hear this event.
+        // Components added by a handler do not hear this event. A live receiver that
+        // has not started yet starts first; a disabled one hears the event as it is.
         const std::size_t count = node.Components().size();
         for (std::size_t i = 0; i < count; ++i) {
-            if (auto* receiver =
-                    dynamic_cast<AnimationEventReceiver*>(node.Components()[i].get())) {
-                receiver->OnAnimationEvent(name);
-            }
+            Component& component = *node.Components()[i];
+            auto* receiver = dynamic_cast<AnimationEventReceiver*>(&component);
+            if (receiver == nullptr) continue;
+            GetScene().StartIfPending(component);
+            CallGameCode(GetEngine(), &component, "animation event", name,
+                         [&] { receiver->OnAnimationEvent(name); });
         }
     }
     firedEvents_.clear();

@@ -81,10 +81,26 @@ int HexDigit(char c) {
 
 Quat EulerToQuat(Vec3 eulerDegrees) {
     const DVec3 radians = glm::radians(DVec3(eulerDegrees));
-    const DQuat qx = glm::angleAxis(radians.x, DVec3(1.0, 0.0, 0.0));
-    const DQuat qy = glm::angleAxis(radians.y, DVec3(0.0, 1.0, 0.0));
-    const DQuat qz = glm::angleAxis(radians.z, DVec3(0.0, 0.0, 1.0));
-    return ToFloat(NormalizedOrIdentity(qy * qx * qz));
+    // Ry * Rx * Rz. An axis turned by 0 is exactly the identity, so its sine, cosine and
+    // product are skipped (most rotations in the game turn about one axis). A finite turn
+    // about one axis alone is the cosine and sine of its half angle, unit length to double
+    // rounding already; only products (and non-finite angles) go through normalising.
+    DQuat q(1.0, 0.0, 0.0, 0.0);
+    int turned = 0;
+    if (radians.y != 0.0) {
+        q = glm::angleAxis(radians.y, DVec3(0.0, 1.0, 0.0));
+        ++turned;
+    }
+    if (radians.x != 0.0) {
+        q = q * glm::angleAxis(radians.x, DVec3(1.0, 0.0, 0.0));
+        ++turned;
+    }
+    if (radians.z != 0.0) {
+        q = q * glm::angleAxis(radians.z, DVec3(0.0, 0.0, 1.0));
+        ++turned;
+    }
+    if (turned <= 1 && std::isfinite(radians.x + radians.y + radians.z)) return ToFloat(q);
+    return ToFloat(NormalizedOrIdentity(q));
 }
 
 Vec3 QuatToEuler(Quat rotation) {

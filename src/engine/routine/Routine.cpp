@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "engine/runtime/Engine.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -96,9 +97,9 @@ void RoutineScheduler::Resume(std::uint32_t index) {
     // The step may have started routines: the slot vector can have moved.
     Slot& slot = slots_[index];
     slot.executing = false;
-    std::exception_ptr failure = handle.promise().exception;
+    const std::exception_ptr failure = std::exchange(handle.promise().exception, nullptr);
+    if (failure) engine_->ReportFault(slot.owner.Get(), "routine", slot.name, failure);
     if (handle.done() || slot.stopped || failure) Free(index);
-    if (failure) std::rethrow_exception(failure);
 }
 
 void RoutineScheduler::Free(std::uint32_t index) {

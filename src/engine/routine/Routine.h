@@ -14,6 +14,7 @@
 namespace engine {
 
 class Component;
+class Engine;
 class RoutineScheduler;
 
 // Names one started routine; reads as ended once the routine has finished or been
@@ -114,9 +115,12 @@ inline WaitRoutine operator co_await(RoutineId routine) { return WaitRoutine{rou
 // Runs every routine of the engine. Routines live in slots; a slot is freed (and the
 // coroutine frame destroyed) when the routine ends, is stopped while not executing, or
 // its owner component is destroyed. Resuming allocates nothing.
+// A step that throws is a fault of the game: the engine logs it with the owner and the
+// routine's name and counts it, and the routine ends there (its waiters resume as for
+// any routine that ended); the code that resumed or started it goes on.
 class RoutineScheduler {
 public:
-    RoutineScheduler() = default;
+    explicit RoutineScheduler(Engine& engine) : engine_(&engine) {}
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
     ~RoutineScheduler();
@@ -170,6 +174,7 @@ private:
     void Free(std::uint32_t index);
     bool Ready(const Slot& slot) const;
 
+    Engine* engine_;
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> free_;
     std::size_t running_ = 0;

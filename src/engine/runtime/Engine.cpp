@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "engine/runtime/Faults.h"
+
 namespace engine {
 
 Engine::Engine(std::uint64_t seed)
@@ -10,6 +12,9 @@ Engine::Engine(std::uint64_t seed)
       settings_(std::make_unique<MemorySettingsStore>()),
       analytics_(std::make_unique<NullAnalytics>()),
       haptics_(std::make_unique<NullHaptics>()),
+      sound_(std::make_unique<NullSound>()),
+      tweens_(*this),
+      routines_(*this),
       scene_(std::make_unique<Scene>(*this)) {}
 
 Engine::~Engine() {
@@ -42,9 +47,32 @@ void Engine::SetHaptics(std::unique_ptr<IHaptics> haptics) {
     if (haptics) haptics_ = std::move(haptics);
 }
 
+void Engine::SetSound(std::unique_ptr<ISound> sound) {
+    if (sound) sound_ = std::move(sound);
+}
+
 void Engine::SetScreenSize(int widthPixels, int heightPixels) {
     screenWidth_ = widthPixels > 0 ? widthPixels : 0;
     screenHeight_ = heightPixels > 0 ? heightPixels : 0;
+}
+
+void Engine::ReportFault(const Object* site, std::string_view what, std::string_view name,
+                         const std::exception_ptr& error) {
+    ++faultCount_;
+    std::string line = "fault in ";
+    line += what;
+    if (!name.empty()) {
+        line += " \"";
+        line += name;
+        line += '"';
+    }
+    if (site != nullptr) {
+        line += " of ";
+        line += DescribeSite(*site);
+    }
+    line += ": ";
+    line += DescribeException(error);
+    log_.Error(line);
 }
 
 void Engine::Step(float dtSeconds) {
@@ -60,7 +88,7 @@ void Engine::Step(float dtSeconds) {
     time_.unscaledTime += dt;
     ++time_.frameCount;
     routines_.SetClock(time_.time, time_.frameCount, time_.fixedStepCount);
-    tweens_.SetCurrentFrame(time_.frameCount);
+    scene_->RunPendingStarts();
 
     // 2. Physics steps.
     fixedAccumulator_ += time_.deltaTime;
@@ -70,6 +98,7 @@ void Engine::Step(float dtSeconds) {
         ++time_.fixedStepCount;
         time_.fixedTime += fixed;
         routines_.SetClock(time_.time, time_.frameCount, time_.fixedStepCount);
+        scene_->RunPendingStarts();
         scene_->RunFixedUpdate();
         routines_.ResumePhysicsStepWaits();
         for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnPhysicsStep(*this);
@@ -85,9 +114,10 @@ void Engine::Step(float dtSeconds) {
     pointerFrame_.clear();
 
     // 4. Start and update hooks.
-    scene_->RunStartAndUpdate();
+    scene_->RunPendingStarts();
+    scene_->RunUpdate();
     // 5. Tweens.
-    tweens_.Advance(time_.deltaTime, time_.frameCount);
+    tweens_.Advance(time_.deltaTime);
     // 6. Routines.
     routines_.ResumeFrameWaits();
     // 7. Animation.
@@ -105,7 +135,9 @@ void Engine::Step(float dtSeconds) {
     inFrame_ = false;
 }
 
-void Engine::RegisterScene(int index, SceneBuilder builder) { scenes_[index] = std::move(builder); }
+void Engine::RegisterScene(int index, SceneBuilder builder) {
+    scenes_[index] = std::move(builder);
+}
 
 void Engine::LoadScene(int index) {
     if (scenes_.find(index) == scenes_.end()) {
@@ -126,9 +158,11 @@ void Engine::CarryOutLoad(int index) {
     loadedIndex_ = index;
     ++loadCount_;
     const SceneBuilder builder = scenes_.at(index);
-    scene_->Build(builder);
+    scene_->Build(builder, std::to_string(index));
 }
 
-void Engine::BuildScene(const SceneBuilder& builder) { scene_->Build(builder); }
+void Engine::BuildScene(const SceneBuilder& builder) {
+    scene_->Build(builder, {});
+}
 
 }  // namespace engine

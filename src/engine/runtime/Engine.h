@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Time.h"
@@ -18,6 +20,7 @@
 #include "engine/services/Log.h"
 #include "engine/services/Random.h"
 #include "engine/services/SettingsStore.h"
+#include "engine/services/Sound.h"
 #include "engine/tween/TweenEngine.h"
 
 namespace engine {
@@ -30,17 +33,26 @@ using SceneBuilder = std::function<void(Scene&)>;
 //
 // One Step(dt):
 //   1. time advances (dt clamped: NaN or negative counts as 0, more than
-//      maximumDeltaTime as maximumDeltaTime; scaled by timeScale);
-//   2. physics steps while the accumulator holds fixedDeltaTime: fixed-update hooks,
-//      routines waiting for a physics step, then the systems' physics step (simulation
-//      and trigger events);
+//      maximumDeltaTime as maximumDeltaTime; scaled by timeScale), then the start hooks
+//      of components created since the last start pass;
+//   2. physics steps while the accumulator holds fixedDeltaTime, each: start hooks of
+//      components created since, fixed-update hooks, routines waiting for a physics
+//      step, then the systems' physics step (simulation and trigger events);
 //   3. the frame's pointer events go to the systems (UI event system);
-//   4. start hooks of components not yet started, then update hooks;
+//   4. start hooks of components created since, then update hooks;
 //   5. tweens advance;
 //   6. routines waiting on time, a frame, a tween or another routine resume;
 //   7. animation is sampled (systems);
 //   8. late-update hooks, then the systems' late frame (particles);
 //   9. destruction requests and a requested scene load are carried out.
+// No hook but the creation hooks (OnCreate, OnEnable) reaches a component before its
+// start hook: a trigger, pointer or animation-event hook for a component created since
+// the last start pass runs its start hook first, at the dispatch.
+//
+// Faults: an exception escaping game code (see CallGameCode in Faults.h) is logged as one
+// error line naming where it happened, counted in FaultCount, and goes no further: a
+// routine or tween that threw ends, a hook that threw is simply over, and the frame is
+// carried out to its end.
 class Engine {
 public:
     // Services start as in-memory settings, no analytics, no haptics, a log on standard
@@ -51,6 +63,14 @@ public:
     ~Engine();
 
     void Step(float dtSeconds);
+
+    // Faults of game code so far (see the class comment); a headless run that had any
+    // reports them in its exit status.
+    std::uint64_t FaultCount() const { return faultCount_; }
+    // Logs one fault and counts it: `what` is the hook, routine, callback or event kind,
+    // `name` its name where it has one, `site` the object the code belongs to (or none).
+    void ReportFault(const Object* site, std::string_view what, std::string_view name,
+                     const std::exception_ptr& error);
 
     // Clock.
     const Time& GetTime() const { return time_; }
@@ -69,11 +89,13 @@ public:
     ISettingsStore& Settings() { return *settings_; }
     IAnalytics& Analytics() { return *analytics_; }
     IHaptics& Haptics() { return *haptics_; }
+    ISound& Sound() { return *sound_; }
     Random& Rng() { return random_; }
     engine::Log& Log() { return log_; }
     void SetSettings(std::unique_ptr<ISettingsStore> settings);
     void SetAnalytics(std::unique_ptr<IAnalytics> analytics);
     void SetHaptics(std::unique_ptr<IHaptics> haptics);
+    void SetSound(std::unique_ptr<ISound> sound);
 
     // Display the game asks for and runs on. The app honours the frame rate; the screen
     // size is the window's drawable size in pixels (0 while minimised).
@@ -89,14 +111,16 @@ public:
     // Scenes by index. LoadScene during a frame is carried out at the end of it (every
     // node destroyed, the builder runs, the new components get their creation hooks);
     // several requests in one frame give one load, of the last index asked for.
-    // Outside a frame it loads at once.
+    // Outside a frame it loads at once. A builder that throws is a fault: every node it
+    // made goes without hooks, so the scene is left empty, never half built.
     void RegisterScene(int index, SceneBuilder builder);
     void LoadScene(int index);
     bool SceneLoadPending() const { return pendingLoad_.has_value(); }
     int LoadedSceneIndex() const { return loadedIndex_; }
     int SceneLoadCount() const { return loadCount_; }
     // Builds content into the current scene with creation hooks held back until the
-    // builder returns (fixtures in tests build scenes this way).
+    // builder returns (fixtures in tests build scenes this way). A builder that throws is
+    // a fault: the nodes it made go without hooks (with anything it put below them).
     void BuildScene(const SceneBuilder& builder);
 
     // Subsystems, driven in the order added. A system may be added at any time, also from
@@ -128,6 +152,8 @@ private:
     std::unique_ptr<ISettingsStore> settings_;
     std::unique_ptr<IAnalytics> analytics_;
     std::unique_ptr<IHaptics> haptics_;
+    // After the haptics, so components can still stop their loops while the scene goes.
+    std::unique_ptr<ISound> sound_;
     TweenEngine tweens_;
     RoutineScheduler routines_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
@@ -143,6 +169,7 @@ private:
     int targetFrameRate_ = -1;
     int screenWidth_ = 720;
     int screenHeight_ = 1280;
+    std::uint64_t faultCount_ = 0;
     bool inFrame_ = false;
 };
 

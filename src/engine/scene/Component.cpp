@@ -23,11 +23,9 @@ void Component::SetEnabled(bool enabled) {
     if (!created_) return;
     const bool shouldBeLive = IsActiveAndEnabled();
     if (shouldBeLive && !live_) {
-        live_ = true;
-        OnEnable();
+        GetScene().GoLive(*this);
     } else if (!shouldBeLive && live_) {
-        live_ = false;
-        OnDisable();
+        GetScene().GoDormant(*this);
     }
 }
 

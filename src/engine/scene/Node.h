@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cassert>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,12 +46,13 @@ public:
     Engine& GetEngine() const;
 
     // Adds a component; outside scene building its creation hook runs before this returns.
+    // The per-frame hooks T overrides are found here (HookMaskOf), so only those are called.
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& component = *owned;
-        Attach(std::move(owned));
+        Attach(std::move(owned), HookMaskOf<T>());
         return component;
     }
 
@@ -119,8 +121,11 @@ private:
     friend class Transform;
 
     Node(Scene& scene, std::string name);
-    void Attach(std::unique_ptr<Component> component);
+    void Attach(std::unique_ptr<Component> component, std::uint8_t hooks);
     void RefreshActiveInHierarchy();
+    // Sets the active-in-hierarchy flags of this node and its subtree, adding every node
+    // whose flag changed to `changed` in hierarchy order; runs no hook.
+    void MarkActiveInHierarchy(std::vector<Node*>& changed);
 
     Scene* scene_;
     std::string name_;
@@ -129,6 +134,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyRequested_ = false;
+    bool destroyed_ = false;  // its destruction has been carried out; erased next
     std::unique_ptr<Transform> transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

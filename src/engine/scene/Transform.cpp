@@ -12,8 +12,18 @@
 namespace engine {
 namespace {
 
-Quat Normalized(Quat q) {
-    const float len2 = glm::dot(q, q);
+// How far the squared length of a rotation may be from 1 for it to count as unit length
+// and be kept as it is: a few float roundings (a product of two unit rotations stays
+// well inside), far below anything a rotation could show.
+constexpr float kUnitLengthSquaredTolerance = 1e-5f;
+
+// Unit quaternion, or the identity for a zero (or non-finite) one. One that is already
+// unit length is returned untouched.
+Quat Normalized(const Quat& q) {
+    // Component by component: the quaternion comes in two registers, and a vector dot
+    // would put it back together through memory.
+    const float len2 = (q.x * q.x + q.y * q.y) + (q.z * q.z + q.w * q.w);
+    if (std::abs(len2 - 1.0f) <= kUnitLengthSquaredTolerance) return q;
     if (!(len2 > 1e-20f) || !std::isfinite(len2)) return kIdentityQuat;
     return q * (1.0f / std::sqrt(len2));
 }
@@ -58,7 +68,7 @@ void Transform::SetLocalPosition(Vec3 position) {
     MarkWorldDirty();
 }
 
-void Transform::SetLocalRotation(Quat rotation) {
+void Transform::SetLocalRotation(const Quat& rotation) {
     localRotation_ = Normalized(rotation);
     NoteChanged();
     MarkWorldDirty();

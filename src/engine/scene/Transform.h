@@ -19,7 +19,7 @@ public:
     Vec3 LocalPosition() const { return localPosition_; }
     void SetLocalPosition(Vec3 position);
     Quat LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(Quat rotation);
+    void SetLocalRotation(const Quat& rotation);
     Vec3 LocalEulerAngles() const { return QuatToEuler(localRotation_); }
     void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(EulerToQuat(degrees)); }
     Vec3 LocalScale() const { return localScale_; }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/runtime/Faults.h"
+
 namespace engine {
 namespace {
 
@@ -65,7 +67,7 @@ TweenHandle TweenEngine::Add(Ref<Object> target, std::unique_ptr<TweenProperty> 
     t.duration = (std::isfinite(duration) && duration > 0.0f) ? duration : 0.0f;
     t.delay = 0.0f;
     t.elapsed = 0.0;
-    t.madeInFrame = frame_;
+    t.fresh = true;
     t.ease = Ease::OutQuad;
     t.loops = 1;
     t.loopType = LoopType::Restart;
@@ -196,45 +198,65 @@ float TweenEngine::ProgressAt(const Tween& t, double running, bool& finished) co
     return Evaluate(t.ease, e);
 }
 
-bool TweenEngine::Update(Tween& t) {
+bool TweenEngine::Update(Tween& t, const Object* site, bool& faulted) {
     const double running = t.elapsed - t.delay;
     if (running + kTimeEpsilon < 0.0) return false;
+    bool alive = true;
     if (!t.begun) {
         t.begun = true;
-        if (!t.property->Begin()) return true;
+        if (!CallGameCode(*engine_, site, "tween", {}, [&] { alive = t.property->Begin(); })) {
+            faulted = true;
+            return true;
+        }
+        if (!alive) return true;
     }
     bool finished = false;
     const float progress = ProgressAt(t, running < 0.0 ? 0.0 : running, finished);
-    if (!t.property->Apply(progress)) return true;
-    if (t.onUpdate) t.onUpdate();
+    if (!CallGameCode(*engine_, site, "tween", {}, [&] { alive = t.property->Apply(progress); })) {
+        faulted = true;
+        return true;
+    }
+    if (!alive) return true;
+    if (t.onUpdate &&
+        !CallGameCode(*engine_, site, "tween update callback", {}, [&] { t.onUpdate(); })) {
+        faulted = true;
+        return true;
+    }
     return finished;
 }
 
-void TweenEngine::Advance(float deltaTime, std::uint64_t frame) {
-    frame_ = frame;
+void TweenEngine::Advance(float deltaTime) {
     advancing_ = true;
     const std::size_t count = order_.size();
     for (std::size_t k = 0; k < count; ++k) {
         const std::uint32_t index = order_[k];
         Tween& t = tweens_[index];
         if (!t.active) continue;
-        if (!t.target) {  // the target went: end quietly
+        const Object* target = t.target.GetObject();
+        if (target == nullptr) {  // the target went: end quietly
             t.active = false;
             --active_;
             continue;
         }
-        if (t.madeInFrame != frame) t.elapsed += deltaTime;
-        const bool done = Update(t);
+        if (t.fresh) {
+            t.fresh = false;
+        } else {
+            t.elapsed += deltaTime;
+        }
+        bool faulted = false;
+        const bool done = Update(t, target, faulted);
         // Update may have killed this tween from a callback; finish only a live one.
         Tween& again = tweens_[index];
         if (!again.active) continue;
-        if (done) {
-            const bool targetAlive = static_cast<bool>(again.target);
+        if (faulted) {
+            Finish(index, false);
+        } else if (done) {
+            const bool targetAlive = again.target.GetObject() != nullptr;
             Finish(index, false);
             if (targetAlive && again.onComplete) {
                 auto onComplete = std::move(again.onComplete);
                 again.onComplete = nullptr;
-                onComplete();
+                CallGameCode(*engine_, target, "tween completion callback", {}, onComplete);
             }
         }
     }
@@ -249,22 +271,31 @@ void TweenEngine::Advance(float deltaTime, std::uint64_t frame) {
 void TweenEngine::Finish(std::uint32_t index, bool complete) {
     Tween& t = tweens_[index];
     if (!t.active) return;
-    if (complete && t.target) {
-        if (!t.begun) {
-            t.begun = true;
-            t.property->Begin();
-        }
-        bool finished = false;
-        const double total = t.loops == -1 ? t.duration : static_cast<double>(t.duration) * t.loops;
-        t.property->Apply(ProgressAt(t, total, finished));
-        if (t.onUpdate) t.onUpdate();
+    const Object* site = t.target.GetObject();
+    if (complete && site != nullptr) {
+        // Jump to the end value; a tween whose game code throws on the way does not complete.
+        const bool landed = CallGameCode(*engine_, site, "tween", {}, [&] {
+            if (!t.begun) {
+                t.begun = true;
+                t.property->Begin();
+            }
+            bool finished = false;
+            const double total =
+                t.loops == -1 ? t.duration : static_cast<double>(t.duration) * t.loops;
+            t.property->Apply(ProgressAt(t, total, finished));
+        });
+        const bool updated =
+            landed && (!t.onUpdate || CallGameCode(*engine_, site, "tween update callback", {},
+                                                   [&] { t.onUpdate(); }));
+        complete = updated;
+        if (!t.active) return;  // a callback on the way ended it
     }
     t.active = false;
     --active_;
     if (complete && t.onComplete) {
         auto onComplete = std::move(t.onComplete);
         t.onComplete = nullptr;
-        onComplete();
+        CallGameCode(*engine_, site, "tween completion callback", {}, onComplete);
     }
 }
 

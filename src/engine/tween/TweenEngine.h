@@ -12,6 +12,8 @@
 
 namespace engine {
 
+class Engine;
+
 // What a tween animates: reads its start value when the tween begins running and
 // writes the value for a progress. Progress is the eased time, 0 at the start value and
 // 1 at the end value; back curves go outside [0, 1] and incremental loops add one per
@@ -24,13 +26,20 @@ public:
     virtual bool Apply(float progress) = 0;
 };
 
-// Runs every tween of the engine, once per frame after the update hooks. A tween's
-// time counts game time from the moment it was made: one made during the update hooks
-// takes its start value in the same frame's tween pass, at progress 0. Tweens run in
-// creation order, so of two tweens on one property the later one writes last.
+// Runs every tween of the engine, once per frame after the update hooks. A tween's clock
+// starts at its first tween pass, whenever it was made: that first update is at progress
+// 0 (or still in its delay), and from then on it counts the game time of each frame. One
+// made during the update hooks has its first update in the same frame's pass; one made
+// later in a frame, or between frames (in a creation hook of a scene load, say), in the
+// next frame's. Tweens run in creation order, so of two tweens on one property the later
+// one writes last.
+//
+// Game code that a tween runs (its property's reads and writes, update and completion
+// callbacks) may throw: that is a fault of the game, logged with the tween's target and
+// counted by the engine; the tween ends there, and the other tweens go on.
 class TweenEngine {
 public:
-    TweenEngine() = default;
+    explicit TweenEngine(Engine& engine) : engine_(&engine) {}
     TweenEngine(const TweenEngine&) = delete;
     TweenEngine& operator=(const TweenEngine&) = delete;
 
@@ -45,7 +54,7 @@ public:
     std::size_t ActiveCount() const { return active_; }
 
     // Frame loop entry point (Engine::Step): advances every tween by the frame's game time.
-    void Advance(float deltaTime, std::uint64_t frame);
+    void Advance(float deltaTime);
 
     // TweenHandle's view.
     bool IsActive(std::uint32_t index, std::uint32_t generation) const;
@@ -56,8 +65,6 @@ public:
     void SetOnComplete(std::uint32_t index, std::uint32_t generation, std::function<void()> f);
     void Kill(std::uint32_t index, std::uint32_t generation, bool complete);
 
-    void SetCurrentFrame(std::uint64_t frame) { frame_ = frame; }
-
 private:
     struct Tween {
         Ref<Object> target;
@@ -67,8 +74,8 @@ private:
         std::function<void()> onComplete;
         float duration = 0.0f;
         float delay = 0.0f;
-        double elapsed = 0.0;  // game time since made
-        std::uint64_t madeInFrame = 0;
+        double elapsed = 0.0;  // game time since its first update
+        bool fresh = true;     // no update yet: the first one counts no time
         Ease ease = Ease::OutQuad;
         int loops = 1;  // -1: endless
         LoopType loopType = LoopType::Restart;
@@ -80,17 +87,19 @@ private:
 
     Tween* Find(std::uint32_t index, std::uint32_t generation);
     const Tween* Find(std::uint32_t index, std::uint32_t generation) const;
-    // Writes the value for `elapsed`; returns true when the last loop has ended.
-    bool Update(Tween& tween);
+    // Writes the value for `elapsed`; returns true when the last loop has ended or the
+    // target went. `faulted` is set when game code it ran threw (the tween must end);
+    // `target` is the tween's target, alive, for the fault line.
+    bool Update(Tween& tween, const Object* target, bool& faulted);
     float ProgressAt(const Tween& tween, double running, bool& finished) const;
     void Finish(std::uint32_t index, bool complete);
     void Release(std::uint32_t index);
 
-    std::deque<Tween> tweens_;  // a deque: callbacks may add tweens while one runs
+    Engine* engine_;
+    std::deque<Tween> tweens_;          // a deque: callbacks may add tweens while one runs
     std::vector<std::uint32_t> order_;  // live tweens in creation order
     std::vector<std::uint32_t> free_;
     std::size_t active_ = 0;
-    std::uint64_t frame_ = 0;
     bool advancing_ = false;
 };
 

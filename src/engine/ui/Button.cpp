@@ -2,14 +2,19 @@
 
 #include <algorithm>
 
+#include "engine/runtime/Faults.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Image.h"
 
 namespace engine {
 
 Button::ListenerId Button::AddListener(std::function<void()> listener) {
+    return AddListener(std::move(listener), Ref<Object>());
+}
+
+Button::ListenerId Button::AddListener(std::function<void()> listener, Ref<Object> receiver) {
     const ListenerId id = nextId_++;
-    if (listener) listeners_.push_back({id, std::move(listener), false});
+    if (listener) listeners_.push_back({id, std::move(listener), receiver, false});
     return id;
 }
 
@@ -45,7 +50,11 @@ bool Button::Click() {
     ++clicking_;
     const std::size_t count = listeners_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (!listeners_[i].removed) listeners_[i].call();
+        Listener& listener = listeners_[i];
+        if (listener.removed) continue;
+        const Object* receiver = listener.receiver.GetObject();
+        CallGameCode(GetEngine(), receiver != nullptr ? receiver : this, "click listener", {},
+                     listener.call);
     }
     if (--clicking_ == 0) std::erase_if(listeners_, [](const Listener& l) { return l.removed; });
     return true;

@@ -22,7 +22,9 @@ class Image;
 //   button.AddListener(Ref<Trading>(trading), &Trading::Sell);
 // a listener whose component has been destroyed does nothing. A listener may add or
 // remove listeners while a click runs: those removed are not called again, those added
-// are first called by the next click.
+// are first called by the next click. A listener that throws is a fault of the game,
+// logged with its component (or the button, for a plain function) and counted by the
+// engine; the other listeners are still called.
 class Button final : public Component {
 public:
     using ListenerId = std::uint32_t;
@@ -30,9 +32,11 @@ public:
     ListenerId AddListener(std::function<void()> listener);
     template <class T>
     ListenerId AddListener(Ref<T> target, void (T::*method)()) {
-        return AddListener([target, method] {
-            if (T* object = target.Get()) (object->*method)();
-        });
+        return AddListener(
+            [target, method] {
+                if (T* object = target.Get()) (object->*method)();
+            },
+            Ref<Object>(target));
     }
     // Returns false when no listener has that id (already removed, or never added).
     bool RemoveListener(ListenerId id);
@@ -54,8 +58,11 @@ private:
     struct Listener {
         ListenerId id = 0;
         std::function<void()> call;
+        Ref<Object> receiver;  // the component it calls, for fault lines; none for a function
         bool removed = false;  // removed during a click; dropped when the click ends
     };
+
+    ListenerId AddListener(std::function<void()> listener, Ref<Object> receiver);
 
     // A deque: listeners added during a click leave the running one where it is.
     std::deque<Listener> listeners_;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/runtime/Engine.h"
+#include "engine/scene/HookCalls.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -201,13 +202,14 @@ void EventSystem::Send(Call call) {
         if (handler == nullptr || !component->IsActiveAndEnabled()) continue;
         switch (call) {
             case Call::Down:
-                handler->OnPointerDown(data_);
+                CallLiveHook(*component, "OnPointerDown", {},
+                             [&] { handler->OnPointerDown(data_); });
                 break;
             case Call::Drag:
-                handler->OnDrag(data_);
+                CallLiveHook(*component, "OnDrag", {}, [&] { handler->OnDrag(data_); });
                 break;
             case Call::Up:
-                handler->OnPointerUp(data_);
+                CallLiveHook(*component, "OnPointerUp", {}, [&] { handler->OnPointerUp(data_); });
                 break;
         }
     }

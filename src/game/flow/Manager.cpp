@@ -18,6 +18,7 @@
 #include "game/flow/CollectableObject.h"
 #include "game/flow/Progress.h"
 #include "game/flow/SceneCheck.h"
+#include "game/util/Extensions.h"
 
 namespace game {
 namespace {
@@ -63,12 +64,17 @@ void Manager::OnStart() {
     UpdateMoney();
     GetEngine().SetTargetFrameRate(kFramesPerSecond);
     playStarted_ = true;
+    ambience_.Start(GetEngine());
     progresses[static_cast<std::size_t>(startStageIndex)]->Activate(
         objects[static_cast<std::size_t>(startObjectIndex)]);
     if (AnalyticsManager* analytics = Analytics()) {
         analytics->SendGameStart();
         analytics->SendStageStart();
     }
+}
+
+void Manager::OnDestroy() {
+    ambience_.Stop(GetEngine());
 }
 
 void Manager::NextScene(engine::Ref<CollectableObject> currentObject) {
@@ -169,8 +175,12 @@ engine::Routine Manager::IncreaseMoneyRoutine(int value) {
     // this far is counted in.
     const int total = money;
     const float from = static_cast<float>(static_cast<std::int64_t>(total) - gained);
+    if (gained != 0) StartCoinCount(from);
     co_await engine::tweens::Float(*this, from, static_cast<float>(total), kCountSeconds,
-                                   [this](float v) { OnMoneyIncrease(v); });
+                                   [this, gained](float v) {
+                                       OnMoneyIncrease(v);
+                                       if (gained != 0) CountCoin(v);
+                                   });
     // A float holds every integer only up to 2^24; beyond, the label ends on the saved
     // total rather than on its nearest float.
     engine::Text* text = moneyText.Get();
@@ -187,6 +197,28 @@ void Manager::OnMoneyIncrease(float value) {
     if (engine::Text* text = moneyText.Get()) {
         text->SetText(std::to_string(engine::RoundHalfEvenToInt(value)));
     }
+}
+
+void Manager::StartCoinCount(float from) {
+    coinShown_ = engine::RoundHalfEvenToInt(from);
+    nextCoinTickTime_ = GetTime().time + kCoinTickSeconds;
+    GetEngine().Sound().Play(engine::SoundCue::CoinCount);
+}
+
+void Manager::CountCoin(float value) {
+    const int shown = engine::RoundHalfEvenToInt(value);
+    if (shown == coinShown_) return;
+    coinShown_ = shown;
+    const double now = GetTime().time;
+    if (now < nextCoinTickTime_) return;
+    nextCoinTickTime_ = now + kCoinTickSeconds;
+    GetEngine().Sound().Play(engine::SoundCue::CoinCount);
+}
+
+void Manager::PlayCelebration() {
+    Extensions::SafePlay(confettiEffect);
+    Extensions::SafePlay(shineEffect);
+    GetEngine().Sound().Play(engine::SoundCue::Confetti);
 }
 
 }  // namespace game

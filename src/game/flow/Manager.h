@@ -6,6 +6,7 @@
 #include "engine/routine/Routine.h"
 #include "engine/scene/Ref.h"
 #include "game/flow/MonoSingleton.h"
+#include "game/util/SoundLoop.h"
 
 namespace engine {
 class Animator;
@@ -38,6 +39,10 @@ class Progress;
 // Fixed positions of `progresses`: 0 the throwing stage, 1 the scraping stage, 4 the
 // trading stage; every find's stageIndex values name the others. Every hand-over between
 // stages happens behind an opaque flashImage.
+//
+// Sound: the calm sea ambience is held from the start of play until the manager goes
+// with its scene (a reload stops it and the fresh manager starts it again); the count-up
+// of money ticks coins; PlayCelebration gives the stages' celebration its confetti sound.
 class Manager final : public MonoSingleton<Manager> {
 public:
     engine::Ref<engine::Animator> characterAnimator;  // the player character
@@ -95,6 +100,11 @@ public:
     // 32-bit range show its limit).
     void OnMoneyIncrease(float value);
 
+    // --- Celebration --------------------------------------------------------------------
+    // A stage's celebration: plays confettiEffect, then shineEffect (each skipped when
+    // missing), with the confetti's sound.
+    void PlayCelebration();
+
     // The faults CheckScene found when play was to start; empty when play started.
     const std::vector<std::string>& SceneFaults() const { return sceneFaults_; }
     // Whether OnStart found the scene sound and started play.
@@ -102,12 +112,24 @@ public:
 
     void OnCreate() override;
     void OnStart() override;
+    // Stops the sea ambience.
+    void OnDestroy() override;
+
+    // Game seconds at least between two ticks of the money count-up after its first.
+    static constexpr float kCoinTickSeconds = 0.12f;
 
 private:
     AnalyticsManager* Analytics() const;
+    // The coin sound of a count-up: one as it starts (when the total changes at all),
+    // then one whenever the shown number changes, at most one per kCoinTickSeconds.
+    void StartCoinCount(float from);
+    void CountCoin(float value);
 
     std::vector<std::string> sceneFaults_;
     bool playStarted_ = false;
+    SoundLoop ambience_{engine::SoundCue::SeaAmbience};
+    int coinShown_ = 0;              // the number the count-up showed last
+    double nextCoinTickTime_ = 0.0;  // game time before which no further coin ticks
 };
 
 }  // namespace game

@@ -17,8 +17,11 @@ namespace game {
 // scene. Otherwise (nothing cached yet, the cached one destroyed with a reloaded
 // scene, or cached from another engine, which may be gone) it searches the scene for
 // the first active and enabled T in creation order and caches it; nullptr when the
-// scene has none. The first access that finds an instance runs its Initialize() once.
-// Main thread only.
+// scene has none. The first access that finds an instance runs its Initialize() and then
+// sets `initialized`; an access from inside that Initialize (directly or through other
+// code) returns the instance without running it again, and reads `initialized` as still
+// false. An Initialize that throws leaves `initialized` false, so the next access runs
+// it again. Main thread only.
 template <class T>
 class MonoSingleton : public engine::Component {
 public:
@@ -31,7 +34,7 @@ public:
     };
     static inline Cache instance;
 
-    // Set once Initialize has run for this instance.
+    // Set once Initialize has returned for this instance.
     bool initialized = false;
 
     static T* Instance(engine::Engine& engine);
@@ -41,6 +44,9 @@ public:
 
 protected:
     MonoSingleton() = default;
+
+private:
+    bool initializing_ = false;  // inside Initialize: a nested access must not run it again
 };
 
 template <class T>
@@ -54,10 +60,14 @@ T* MonoSingleton<T>::Instance(engine::Engine& engine) {
         instance.component = found;
         instance.registryLife = found != nullptr ? life : std::weak_ptr<const void>();
     }
-    if (found != nullptr && !found->initialized) {
-        // Marked first, so an Initialize that asks for the instance again runs only once.
-        found->initialized = true;
+    if (found != nullptr && !found->initialized && !found->initializing_) {
+        struct Guard {
+            bool& flag;
+            ~Guard() { flag = false; }
+        } guard{found->initializing_};
+        found->initializing_ = true;
         found->Initialize();
+        found->initialized = true;
     }
     return found;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/runtime/Engine.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Transform.h"
 #include "game/flow/CollectableObject.h"
@@ -38,6 +39,7 @@ void Magnet::OnStart() {
 
 void Magnet::Throw(engine::Vec2 force) {
     Extensions::BuzzMedium(*this);
+    GetEngine().Sound().Play(engine::SoundCue::Throw);
     if (engine::Node* trail = trailObject.Get()) Extensions::Show(*trail);
     GetTransform().SetParent(nullptr);
     const engine::Vec3 push(power.x * force.x, power.y * force.y, power.z * force.y);

@@ -48,10 +48,10 @@ public:
     engine::Ref<CollectableObject> currentObject;
     engine::Ref<engine::Node> trailObject;  // the flight trail, shown during the flight
 
-    // Launch with the throw value (x sideways, y upward): a medium pulse, the trail shown,
-    // the node moved to the scene root (world pose kept), the body made dynamic, and the
-    // force above added for one physics step as a continuous force, the same vector as a
-    // torque so the magnet spins.
+    // Launch with the throw value (x sideways, y upward): a medium pulse and the throw's
+    // whoosh, the trail shown, the node moved to the scene root (world pose kept), the
+    // body made dynamic, and the force above added for one physics step as a continuous
+    // force, the same vector as a torque so the magnet spins.
     void Throw(engine::Vec2 force);
     // Starts the pull from `endPosition` (the magnet's world position): the path becomes
     // endPosition, midPosition, startPosition; the world rotation becomes the identity;

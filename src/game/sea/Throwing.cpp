@@ -11,6 +11,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/runtime/Engine.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/Tweens.h"
@@ -38,6 +39,9 @@ constexpr float kHangSeconds = 0.25f;          // a caught find moves to the han
 constexpr float kThumbSeconds = 0.5f;
 constexpr float kReactionSeconds = 1.0f;
 constexpr float kFlashSeconds = 0.4f;
+// The reel clicks once for every tenth of the line pulled in: at the capped pull speed
+// (0.01 of progress per physics step) that is five clicks a second.
+constexpr int kReelClicksPerPull = 10;
 
 constexpr std::size_t kFaceCount = 3;
 constexpr std::size_t kWaitingFace = 0;
@@ -187,6 +191,7 @@ void Throwing::MagnetTouchedWater(engine::Vec3 position) {
     phase_ = Phase::InWater;
     if (engine::Collider* sea = seaCollider.Get()) sea->SetEnabled(false);
     Splash(position);
+    GetEngine().Sound().Play(engine::SoundCue::Splash);
     if (Magnet* thrown = magnet.Get()) {
         if (engine::Node* trail = thrown->trailObject.Get()) Extensions::Hide(*trail);
     }
@@ -217,6 +222,7 @@ void Throwing::MagnetCaughtObject(CollectableObject& find) {
     engine::tweens::LocalRotateQuaternion(moved, engine::kIdentityQuat, kHangSeconds)
         .SetEase(engine::Ease::InQuart);
     Extensions::BuzzHeavy(*this);
+    GetEngine().Sound().Play(engine::SoundCue::Catch);
 }
 
 void Throwing::Splash(engine::Vec3 position) {
@@ -256,12 +262,18 @@ void Throwing::PullMagnet() {
 engine::Routine Throwing::PullRoutine() {
     currentPullSpeed = 0.0f;
     progress = 0.0f;
+    reelClicks_ = 0;
     for (;;) {
         if (currentPullSpeed > 0.0f) {
             HideAt(pullButtons, 0);
             ShowAt(pullButtons, 1);
         }
         progress = engine::Clamp(progress + currentPullSpeed * kProgressPerSpeed, 0.0f, 1.0f);
+        if (const int notch = static_cast<int>(progress * kReelClicksPerPull);
+            notch > reelClicks_) {
+            reelClicks_ = notch;
+            GetEngine().Sound().Play(engine::SoundCue::ReelClick);
+        }
         currentPullSpeed =
             engine::Clamp(currentPullSpeed - pullReductionSpeed / 100.0f, 0.0f, 1.0f);
         if (Magnet* thrown = magnet.Get()) thrown->PullMagnet(progress);

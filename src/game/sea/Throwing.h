@@ -41,6 +41,10 @@ class Magnet;
 //   physics step, from another collider of the magnet, starts no second pull);
 // - a find is caught only from the flight on and only while the magnet holds none.
 //
+// Sounds: the splash at the sea contact, the catch when the magnet takes a find, and a
+// click of the reel for every tenth of the line the taps pull in (at most five a second;
+// the reel-in by itself is quiet). The throw's whoosh is the magnet's.
+//
 // Per-step quantities advance by fixed steps in single precision, not by frame time:
 // one tap from rest (pullSpeed 0.3, pullReductionSpeed 1) keeps currentPullSpeed above
 // 0 for 31 physics steps and adds 0.01 x (0.3 + 0.29 + ... + 0.01) of progress; the
@@ -100,11 +104,12 @@ public:
     // --- Calls from the character and the magnet -------------------------------------
     // The animation's release moment: launches the magnet with throwPosition.
     void MagnetThrow();
-    // The magnet's first sea contact: sea trigger off, splash, trail hidden, a heavy
-    // pulse, and "CameraChangeRoutine".
+    // The magnet's first sea contact: sea trigger off, splash (effect and sound), trail
+    // hidden, a heavy pulse, and "CameraChangeRoutine".
     void MagnetTouchedWater(engine::Vec3 position);
     // A find touched the magnet: hung from the magnet's objectPullParent (its holder
-    // tweened to the hanger over 0.25 s), its box and mesh colliders off, a heavy pulse.
+    // tweened to the hanger over 0.25 s), its box and mesh colliders off, a heavy pulse
+    // and the catch's sound.
     void MagnetCaughtObject(CollectableObject& find);
 
     // --- Steps and timed sequences --------------------------------------------------------
@@ -135,6 +140,7 @@ private:
 
     Phase phase_ = Phase::Idle;
     bool pressedSinceActivation_ = false;
+    int reelClicks_ = 0;  // clicks of the reel in this pull so far
 };
 
 }  // namespace game

@@ -140,6 +140,9 @@ engine::Routine Chiseling::TouchingRoutine() {
         if (tool != nullptr && carrier != nullptr) {
             if (const std::optional<engine::RaycastHit> hit = physics.SphereCast(
                     tool->Position(), kCastRadius, carrier->Forward(), kCastDistance, mudMask)) {
+                // A strike that meets something rings; one that meets nothing swings
+                // through the air without a sound (and without a pulse).
+                GetEngine().Sound().Play(engine::SoundCue::ChiselStrike);
                 Clean(*hit);
                 CheckComplete();
                 GetEngine().Haptics().Medium();
@@ -168,6 +171,7 @@ void Chiseling::Clean(const engine::RaycastHit& hit) {
                      [piece](const engine::Ref<MudPieces>& p) { return p == piece; });
     if (listed == mud->mudPieces.end()) return;
     piece->Explode();
+    GetEngine().Sound().Play(engine::SoundCue::MudBreak);
     mud->mudPieces.erase(listed);
 }
 
@@ -175,10 +179,16 @@ void Chiseling::CleanAll() {
     const CollectableObject* find = currentObject.Get();
     Mud* mud = find != nullptr ? find->mud.Get() : nullptr;
     if (mud == nullptr) return;
+    bool broke = false;
     for (const engine::Ref<MudPieces>& piece : mud->mudPieces) {
-        if (MudPieces* p = piece.Get()) p->Explode();
+        MudPieces* p = piece.Get();
+        if (p == nullptr || p->Exploded()) continue;
+        p->Explode();
+        broke = true;
     }
     mud->mudPieces.clear();
+    // The rest falls off as one burst: one sound for all of it.
+    if (broke) GetEngine().Sound().Play(engine::SoundCue::MudBreak);
 }
 
 bool Chiseling::Completed() const {
@@ -210,10 +220,7 @@ engine::Routine Chiseling::EndEquipment() {
             .SetEase(engine::Ease::InOutSine);
     }
 
-    if (manager != nullptr) {
-        Extensions::SafePlay(manager->confettiEffect);
-        Extensions::SafePlay(manager->shineEffect);
-    }
+    if (manager != nullptr) manager->PlayCelebration();
     GetEngine().Haptics().Medium();
     co_await engine::WaitSeconds{kCelebrationSeconds};
 

@@ -36,6 +36,10 @@ namespace game {
 // content, calls NextScene). From the completing strike to NextScene: 0.75 s + 0.75 s +
 // 0.4 s.
 //
+// Sounds: a strike that meets something rings (ChiselStrike; a strike that meets
+// nothing is silent, as it gives no pulse), every piece it breaks off cracks (MudBreak),
+// and the rest breaking off at the end is one crack for the whole burst.
+//
 // A find that arrives with no listed mud piece could never complete: after the fade the
 // stage logs it and ends at once. The stage ends once per activation.
 class Chiseling final : public Progress {

@@ -166,11 +166,13 @@ void Cleaning::Dragged(engine::Vec2 delta) {
 
 void Cleaning::Untouched(engine::Vec2 /*position*/) {
     if (engine::ParticleSystem* water = waterParticle.Get()) water->Stop();
+    spray_.Stop(GetEngine());
     StopRoutine("TouchingRoutine");
 }
 
 engine::Routine Cleaning::TouchingRoutine() {
     if (engine::ParticleSystem* water = waterParticle.Get()) water->Play();
+    spray_.Start(GetEngine());
     for (;;) {
         const engine::Transform* tool = equipment.Get();
         const engine::Transform* pivot = equipmentParent.Get();
@@ -339,11 +341,9 @@ engine::Routine Cleaning::EndEquipment() {
             .SetEase(engine::Ease::InOutSine);
     }
 
-    if (const Manager* manager = Manager::Instance(GetEngine())) {
-        Extensions::SafePlay(manager->confettiEffect);
-        Extensions::SafePlay(manager->shineEffect);
-    }
+    if (Manager* manager = Manager::Instance(GetEngine())) manager->PlayCelebration();
     if (engine::ParticleSystem* water = waterParticle.Get()) water->Stop();
+    spray_.Stop(GetEngine());
     co_await engine::WaitSeconds{kCelebrationSeconds};
 
     if (Manager* manager = Manager::Instance(GetEngine()); manager && manager->flashImage) {
@@ -352,6 +352,10 @@ engine::Routine Cleaning::EndEquipment() {
     }
     if (engine::Node* content = sceneParent.Get()) Extensions::Hide(*content);
     if (Manager* manager = Manager::Instance(GetEngine())) manager->NextScene(currentObject);
+}
+
+void Cleaning::OnDestroy() {
+    spray_.Stop(GetEngine());
 }
 
 // --- Scene check ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "engine/routine/Routine.h"
 #include "engine/scene/Ref.h"
 #include "game/flow/Progress.h"
+#include "game/util/SoundLoop.h"
 
 namespace engine {
 class ParticleSystem;
@@ -43,6 +44,10 @@ namespace game {
 // which stops listening at once, washes the rest, turns the find back over 0.75 s,
 // plays the celebration, waits 0.75 s, fades the flash in over 0.4 s, hides the content
 // and calls Manager::NextScene with the find, exactly once per activation.
+//
+// The spray's sound is held with the water: from the touch that starts it until the
+// touch ends, or, with the finger still down at the completion, until the end sequence
+// stops the water after the find has turned back; and at the latest when the stage goes.
 //
 // A find with nothing to wash (no readable 256 x 256 dirt texture on its second
 // material, or no pixel of non-zero alpha) could never complete; the scene check
@@ -93,7 +98,10 @@ public:
     // touch end, subscribed only while the stage takes input.
     void Touched(engine::Vec2 position);    // starts "TouchingRoutine"
     void Dragged(engine::Vec2 delta);       // aims the nozzle
-    void Untouched(engine::Vec2 position);  // stops the water and "TouchingRoutine"
+    void Untouched(engine::Vec2 position);  // stops the water, its sound and "TouchingRoutine"
+
+    // Stops the spray's sound if it still runs (a scene that goes mid-spray).
+    void OnDestroy() override;
 
     // Takes the current find's dirt texture into the buffer and puts a writable copy in
     // its place on the find's own material instance; the source is never written.
@@ -143,6 +151,7 @@ private:
     Changed changed_;
     bool ending_ = false;
     bool subscribed_ = false;
+    SoundLoop spray_{engine::SoundCue::Spray};
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/graphics/Material.h"
@@ -152,6 +153,7 @@ void Electrolyzing::StopElectrolyze() {
     for (const engine::Ref<engine::ParticleSystem>& spark : electricParticles) {
         Extensions::SafeStop(spark);
     }
+    StopBathSounds();
     StopRoutine("ElectrolyseObjectRoutine");
 
     engine::Transform* holder = objectParent.Get();
@@ -173,6 +175,8 @@ engine::Routine Electrolyzing::ElectrolyseObjectRoutine() {
     for (const engine::Ref<engine::ParticleSystem>& spark : electricParticles) {
         Extensions::SafePlay(spark);
     }
+    bubbles_.Start(GetEngine());
+    hum_.Start(GetEngine());
     engine::MaterialPtr material;
     if (CollectableObject* find = currentObject.Get()) {
         if (auto* renderer = find->GetNode().GetComponent<engine::MeshRenderer>()) {
@@ -243,6 +247,9 @@ const char* Electrolyzing::Evaluate() const {
 }
 
 void Electrolyzing::GiveTextFeedback() {
+    GetEngine().Sound().Play(std::string_view(Evaluate()) == "Perfect"
+                                 ? engine::SoundCue::ChimePerfect
+                                 : engine::SoundCue::ChimeGoodEnough);
     engine::Text* text = feedbackText.Get();
     if (text == nullptr) return;
     text->SetText(Evaluate());
@@ -268,17 +275,24 @@ void Electrolyzing::StartEnd() {
     StartRoutine("EndEquipment", EndEquipment());
 }
 
+void Electrolyzing::StopBathSounds() {
+    bubbles_.Stop(GetEngine());
+    hum_.Stop(GetEngine());
+}
+
+void Electrolyzing::OnDestroy() {
+    StopBathSounds();
+}
+
 engine::Routine Electrolyzing::EndEquipment() {
+    StopBathSounds();
     if (engine::Node* hint = Tutorial(kPerfectHint)) Extensions::Hide(*hint);
     Extensions::BuzzMedium(*this);
     Unsubscribe();
     GiveTextFeedback();
     co_await engine::WaitSeconds{kEndStepSeconds};
 
-    if (const Manager* manager = Manager::Instance(GetEngine())) {
-        Extensions::SafePlay(manager->confettiEffect);
-        Extensions::SafePlay(manager->shineEffect);
-    }
+    if (Manager* manager = Manager::Instance(GetEngine())) manager->PlayCelebration();
     co_await engine::WaitSeconds{kEndStepSeconds};
 
     if (Manager* manager = Manager::Instance(GetEngine()); manager && manager->flashImage) {

@@ -11,6 +11,7 @@
 #include "engine/scene/Ref.h"
 #include "engine/tween/Ease.h"
 #include "game/flow/Progress.h"
+#include "game/util/SoundLoop.h"
 
 namespace engine {
 class Material;
@@ -46,6 +47,11 @@ namespace game {
 // (StartElectrolyze) and ends it once (StopElectrolyze, which stops listening and
 // raises the find over 0.5 s); "EndEquipment" then runs exactly once and ends with
 // Manager::NextScene. Between activations the stage is idle and the bath is ignored.
+//
+// Sounds: the bubbles and the hum are held loops from StartElectrolyze to
+// StopElectrolyze (stopped again by the end sequence and when the stage goes, should
+// either come first); the rating rings a bright chime for "Perfect" and a duller one
+// for "Good Enough" as it is shown.
 class Electrolyzing final : public Progress {
 public:
     // Where the find is: in the bath from activation until it has been taken out.
@@ -124,8 +130,8 @@ public:
     void MoveArrow();
     // "Perfect" for progress in [perfectProgress, 0.8), "Good Enough" otherwise.
     const char* Evaluate() const;
-    // Shows the rating: scale up to 1 over feedbackDuration, then back to 0 after a
-    // delay of twice that. Not waited for.
+    // Shows the rating with its chime: scale up to 1 over feedbackDuration, then back to
+    // 0 after a delay of twice that. Not waited for.
     void GiveTextFeedback();
 
     // Between Activate and the hand-over at the end.
@@ -135,13 +141,19 @@ public:
     engine::Routine ElectrolyseObjectRoutine();
     engine::Routine EndEquipment();
 
+    // Stops the bath's sounds if they still run (a scene that goes mid-bath).
+    void OnDestroy() override;
+
 private:
     void StartEnd();
     void Unsubscribe();
     engine::Node* Tutorial(std::size_t index) const;
+    void StopBathSounds();
 
     bool busy_ = false;
     bool ending_ = false;
+    SoundLoop bubbles_{engine::SoundCue::Bubbles};
+    SoundLoop hum_{engine::SoundCue::BathHum};
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/runtime/Engine.h"
 #include "game/flow/Manager.h"
 #include "game/stages/Scrape.h"
 #include "game/stages/Scraping.h"
@@ -15,6 +16,7 @@ void OuterScrapes::RemovePiece(Scrape& scrape) {
     scrapes.erase(listed);
     cleanedScrapes.emplace_back(scrape);
     scrape.Throw();
+    GetEngine().Sound().Play(engine::SoundCue::Scrape);
 
     const float cleaned = static_cast<float>(cleanedScrapes.size());
     const float value = cleaned / static_cast<float>(cleanedScrapes.size() + scrapes.size());
@@ -22,9 +24,15 @@ void OuterScrapes::RemovePiece(Scrape& scrape) {
 }
 
 void OuterScrapes::RemoveAll() {
+    bool flung = false;
     for (const engine::Ref<Scrape>& piece : scrapes) {
-        if (Scrape* s = piece.Get()) s->Throw();
+        Scrape* s = piece.Get();
+        if (s == nullptr || s->Thrown()) continue;
+        s->Throw();
+        flung = true;
     }
+    // One scrape for the whole sweep, not one per piece at once.
+    if (flung) GetEngine().Sound().Play(engine::SoundCue::Scrape);
 }
 
 }  // namespace game

@@ -21,10 +21,11 @@ public:
     // One piece met by the spatula. A piece that is not in `scrapes` (met before, or
     // another find's) changes nothing at all. Otherwise it moves from `scrapes` to
     // `cleanedScrapes`, is thrown, and the scraping stage (Manager::progresses[1]) gets
-    // cleaned / (cleaned + still on) in single precision as its completion test.
+    // cleaned / (cleaned + still on) in single precision as its completion test. The
+    // piece scrapes as it goes (one Scrape sound per piece).
     void RemovePiece(Scrape& scrape);
     // Throws every piece still in `scrapes`, in list order. They stay listed there and
-    // are not counted as cleaned.
+    // are not counted as cleaned. One Scrape sound for the lot, if any piece went.
     void RemoveAll();
 };
 

@@ -219,10 +219,7 @@ engine::Routine Scraping::EndEquipment() {
     if (const CollectableObject* find = currentObject.Get()) {
         if (OuterScrapes* crust = find->outerScrapes.Get()) crust->RemoveAll();
     }
-    if (manager != nullptr) {
-        Extensions::SafePlay(manager->confettiEffect);
-        Extensions::SafePlay(manager->shineEffect);
-    }
+    if (manager != nullptr) manager->PlayCelebration();
     co_await engine::WaitSeconds{kCelebrationSeconds};
 
     manager = Manager::Instance(GetEngine());

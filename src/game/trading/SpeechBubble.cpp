@@ -31,6 +31,8 @@ void SpeechBubble::StartHideSpeech() {
 }
 
 engine::Routine SpeechBubble::ShowSpeech(int value) {
+    // The customer speaks: a short blip as the bubble grows with the words.
+    GetEngine().Sound().Play(engine::SoundCue::CustomerBlip);
     engine::TweenEngine& tweens = GetEngine().Tweens();
     if (IsRoutineRunning(kHideSpeech)) {
         // The hide is cut short: its buttons end as it would have left them.

@@ -29,9 +29,10 @@ public:
     engine::Ref<engine::Text> text;                  // the customer's words
     std::vector<engine::Ref<engine::Node>> buttons;  // the three answer buttons
 
-    // Grows the bubble to scale 1 over 0.2 s (out back) and waits; then pops button
-    // `value` in from scale 0 to 1 over 0.33 s (out back), without waiting. The text is
-    // left as it is. A value that names no button only grows the bubble.
+    // The customer's blip voice, then grows the bubble to scale 1 over 0.2 s (out back)
+    // and waits; then pops button `value` in from scale 0 to 1 over 0.33 s (out back),
+    // without waiting. The text is left as it is. A value that names no button only
+    // grows the bubble.
     engine::Routine ShowSpeech(int value);
     // Shrinks the three buttons to 0 over 0.2 s each (in back) and waits for button 2's
     // tween; then hides the three and shrinks the bubble to 0 over 0.33 s (in back),

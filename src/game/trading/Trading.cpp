@@ -120,6 +120,7 @@ bool Trading::TakePress(int button) {
     const engine::Node* node = bubble->buttons[static_cast<std::size_t>(button)].Get();
     if (node == nullptr || !node->ActiveInHierarchy()) return false;
     awaitedButton_ = -1;
+    GetEngine().Sound().Play(engine::SoundCue::UiClick);
     return true;
 }
 
@@ -213,10 +214,7 @@ engine::Routine Trading::SellToAcceptRoutine() {
 
 engine::Routine Trading::AcceptToSureRoutine() {
     Manager* manager = GetManager();
-    if (manager != nullptr) {
-        Extensions::SafePlay(manager->confettiEffect);
-        Extensions::SafePlay(manager->shineEffect);
-    }
+    if (manager != nullptr) manager->PlayCelebration();
     if (SpeechBubble* bubble = speechBubble.Get()) bubble->StartHideSpeech();
     if (engine::Text* line = valueText.Get()) line->SetText("");
     co_await engine::WaitSeconds{kPayDelaySeconds};

@@ -38,7 +38,8 @@ class SpeechBubble;
 //
 // The stage keeps the button it is waiting for: a press of any other button, a second
 // press of the same one, a press while a sequence runs, and a press of a button that is
-// not shown yet are all ignored, so one sale pays once and ends once.
+// not shown yet are all ignored, so one sale pays once and ends once. A press the stage
+// takes clicks (UiClick); an ignored one is silent.
 //
 // Money: the price is worked out in 64 bits and handed to Manager.IncreaseMoney
 // saturated to the 32-bit range (as the total is); the price line shows that amount.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,64 @@ TEST_F(AnimatorEvents, AStatePlayedByAnEventHandlerShowsAtItsTimeNextFrame) {
     EXPECT_FLOAT_EQ(animator->NormalizedTime(), 0.6f);
     Step(5);
     EXPECT_EQ(recorder->Count("Step"), 0);  // 0.25 s of the loop lies before 0.3 s
+}
+
+// Throws from every event; remembers whether its start hook had run by the first one.
+class Fumbler : public Component, public AnimationEventReceiver {
+public:
+    bool startedFirst = false;
+    std::uint64_t madeIn = 0;
+    std::uint64_t firstEventIn = 0;
+    int events = 0;
+    void OnCreate() override { madeIn = GetTime().frameCount; }
+    void OnStart() override { started = true; }
+    void OnAnimationEvent(std::string_view) override {
+        if (events++ == 0) {
+            startedFirst = started;
+            firstEventIn = GetTime().frameCount;
+        }
+        throw std::runtime_error("dropped the magnet");
+    }
+
+private:
+    bool started = false;
+};
+
+// Adds a Fumbler to the animated node in the update hooks of one frame.
+class Adder : public Component {
+public:
+    Node* target = nullptr;
+    std::uint64_t frame = 0;
+    void OnUpdate() override {
+        if (GetTime().frameCount == frame) target->AddComponent<Fumbler>();
+    }
+};
+
+TEST_F(AnimatorEvents, AHandlerThatThrowsIsAFaultAndTheOtherReceiversStillHearTheEvent) {
+    animator->Play("Once", 0.5f);
+    Step();  // held at 0.5; the next sample passes the strike at 0.51
+    // A receiver appears in the update hooks of the strike's frame, after that frame's
+    // start pass: it starts at the event, before hearing it.
+    Adder& adder = engine.GetScene().CreateNode("adder").AddComponent<Adder>();
+    adder.target = &animator->GetNode();
+    adder.frame = engine.GetTime().frameCount + 1;
+    Step();
+    Fumbler* fumbler = animator->GetNode().GetComponent<Fumbler>();
+    ASSERT_NE(fumbler, nullptr);
+    EXPECT_EQ(fumbler->events, 1);
+    EXPECT_EQ(fumbler->firstEventIn, fumbler->madeIn);
+    EXPECT_TRUE(fumbler->startedFirst);
+    EXPECT_EQ(recorder->Count("Strike"), 1);  // the receiver beside it still heard it
+    EXPECT_EQ(engine.FaultCount(), 1u);
+    EXPECT_TRUE(
+        log->Contains("fault in animation event \"Strike\" of Character "
+                      "(engine::(anonymous namespace)::Fumbler): dropped the magnet"));
+    // The animator plays on.
+    animator->Play("Once", 0.5f);
+    Step(2);
+    EXPECT_EQ(recorder->Count("Strike"), 2);
+    EXPECT_EQ(fumbler->events, 2);
+    EXPECT_EQ(engine.FaultCount(), 2u);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST_F(GraphicsTweensTest, TheWaterDriftsItsOffsetBackAndForthForever) {
     const Vec2 start{0.02f, 0.0f};
     const Vec2 middle = (start + target) * 0.5f;
 
-    Frames(90);  // 1.5 s: in-out sine is halfway at half time
+    Frames(1 + 90);  // 1.5 s after the first update: in-out sine is halfway at half time
     EXPECT_TRUE(near(offset(), middle));
     Frames(90);  // 3 s: at the target
     EXPECT_TRUE(near(offset(), target));
@@ -73,7 +73,7 @@ TEST_F(GraphicsTweensTest, AMaterialColourTweenEndsQuietlyWithItsRenderer) {
     const TweenHandle glow =
         tweens::MaterialColor(renderer, own, {1, 0.9f, 0, 1}, 0.5f, properties::kEmissionColor)
             .SetEase(Ease::Linear);
-    Frames(15);
+    Frames(1 + 15);  // the first update is at progress 0
     EXPECT_NEAR(own->GetColor(properties::kColor).a, 0.75f, 1e-4f);  // from white, the default
     EXPECT_NEAR(own->GetColor(properties::kEmissionColor).g, 0.45f, 1e-4f);  // from black
     EXPECT_EQ(own->GetColor(properties::kEmissionColor).r, 0.5f);
@@ -93,7 +93,7 @@ TEST_F(GraphicsTweensTest, ASpriteColourTweenTargetsTheSprite) {
     SpriteRenderer& dirt = engine.GetScene().CreateNode("dirt").AddComponent<SpriteRenderer>();
     const Color yellow{1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f};
     tweens::SpriteColor(dirt, yellow, 0.5f).SetEase(Ease::Linear);
-    Frames(15);
+    Frames(1 + 15);
     EXPECT_NEAR(dirt.GetColor().b, (1.0f + 4.0f / 255.0f) * 0.5f, 1e-4f);
     EXPECT_EQ(dirt.GetColor().r, 1.0f);
     EXPECT_TRUE(engine.Tweens().IsTweening(dirt));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,121 @@ TEST(Rigidbody, DynamicBodiesLandOnSolidColliders) {
         // Resting: bottom of the box (node y + 0.3 - 0.2) on the ground's top at 0.
         EXPECT_NEAR(crate.GetTransform().Position().y, -0.1f, 0.02f) << c.name;
         EXPECT_NEAR(crate.GetComponent<Rigidbody>()->Velocity().y, 0.0f, 0.05f) << c.name;
+    }
+}
+
+// The lowest point of a unit cube at `t`.
+float CubeBottom(const Transform& t, float size) {
+    float lowest = 1e9f;
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 corner =
+            0.5f * size * Vec3((i & 1) ? 1 : -1, (i & 2) ? 1 : -1, (i & 4) ? 1 : -1);
+        lowest = std::min(lowest, (t.Position() + t.Rotation() * corner).y);
+    }
+    return lowest;
+}
+
+// Boxes dropped in a heap three high must come to rest: over two seconds after settling
+// they move and turn only a little (on average and at worst), none creeps far, none sinks
+// into the floor beyond the simulation's small allowance, and the heap keeps its height
+// (no box sinks into the one below). Fewer solver passes, or contacts lost or found late,
+// break these bounds.
+TEST(Rigidbody, AHeapOfBoxesComesToRestWithoutSinking) {
+    Engine engine;
+    Node& floor = engine.GetScene().CreateNode("floor");
+    floor.GetTransform().SetPosition({0, -0.5f, 0});
+    floor.AddComponent<BoxCollider>(Vec3(20, 1, 20));
+    constexpr float kSize = 0.8f;
+    std::vector<Node*> boxes;
+    for (int i = 0; i < 27; ++i) {
+        Node& box = engine.GetScene().CreateNode("box" + std::to_string(i));
+        box.GetTransform().SetPosition({0.9f * static_cast<float>(i % 3) - 0.9f,
+                                        0.6f + 1.1f * static_cast<float>(i / 9),
+                                        0.9f * static_cast<float>((i / 3) % 3) - 0.9f});
+        box.GetTransform().SetEulerAngles({0, 17.0f * static_cast<float>(i), 0});
+        box.AddComponent<BoxCollider>(Vec3(kSize));
+        box.AddComponent<Rigidbody>();
+        boxes.push_back(&box);
+    }
+    for (int i = 0; i < 200; ++i) engine.Step(kStep);  // 4 s to fall and settle
+    std::vector<Vec3> settled;
+    for (Node* box : boxes) settled.push_back(box->GetTransform().Position());
+    double speeds = 0.0;
+    double turns = 0.0;
+    float fastest = 0.0f;
+    float lowest = 1e9f;
+    for (int i = 0; i < 100; ++i) {
+        engine.Step(kStep);
+        for (Node* box : boxes) {
+            const Rigidbody& body = *box->GetComponent<Rigidbody>();
+            speeds += glm::length(body.Velocity());
+            turns += glm::length(body.AngularVelocity());
+            fastest = std::max(fastest, glm::length(body.Velocity()));
+            lowest = std::min(lowest, CubeBottom(box->GetTransform(), kSize));
+        }
+    }
+    const double samples = 100.0 * static_cast<double>(boxes.size());
+    EXPECT_LT(speeds / samples, 0.025);  // m/s
+    EXPECT_LT(turns / samples, 2.5);     // degrees per second
+    EXPECT_LT(fastest, 0.25f);
+    float highest = 0.0f;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        EXPECT_LT(glm::length(boxes[i]->GetTransform().Position() - settled[i]), 0.03f)
+            << boxes[i]->Name() << " crept";
+        highest = std::max(highest, boxes[i]->GetTransform().Position().y);
+    }
+    EXPECT_GT(lowest, -0.007f) << "a box sank into the floor";
+    EXPECT_NEAR(highest, 2.5f * kSize, 0.01f) << "the heap sank";
+}
+
+// A box resting on a support falls as soon as the support goes, however it goes.
+TEST(Rigidbody, ABoxFallsWhenItsSupportGoes) {
+    enum class Away { Destroyed, Hidden, ColliderOff, Teleported, KinematicMovedAway };
+    const Away cases[] = {Away::Destroyed, Away::Hidden, Away::ColliderOff, Away::Teleported,
+                          Away::KinematicMovedAway};
+    for (Away away : cases) {
+        Engine engine;
+        Node& floor = engine.GetScene().CreateNode("floor");
+        floor.GetTransform().SetPosition({0, -0.5f, 0});
+        floor.AddComponent<BoxCollider>(Vec3(20, 1, 20));
+        Node& support = engine.GetScene().CreateNode("support");
+        support.GetTransform().SetPosition({0, 2, 0});
+        BoxCollider& supportBox = support.AddComponent<BoxCollider>(Vec3(2, 0.2f, 2));
+        if (away == Away::KinematicMovedAway) support.AddComponent<Rigidbody>().SetKinematic(true);
+        Node& box = engine.GetScene().CreateNode("box");
+        box.GetTransform().SetPosition({0, 2.6f, 0});
+        box.AddComponent<BoxCollider>(Vec3(1.0f));
+        box.AddComponent<Rigidbody>();
+        for (int i = 0; i < 100; ++i) engine.Step(kStep);
+        ASSERT_NEAR(box.GetTransform().Position().y, 2.6f, 0.02f) << static_cast<int>(away);
+
+        switch (away) {
+            case Away::Destroyed:
+                support.Destroy();
+                break;
+            case Away::Hidden:
+                support.SetActive(false);
+                break;
+            case Away::ColliderOff:
+                supportBox.SetEnabled(false);
+                break;
+            case Away::Teleported:
+                support.GetTransform().SetPosition({10, 2, 0});
+                break;
+            case Away::KinematicMovedAway:
+                break;
+        }
+        // Free fall: 0.5 g t^2 is 0.2 m after 0.2 s; a kinematic support sliding out at
+        // 20 m/s is gone from under the box within two steps.
+        for (int i = 0; i < 10; ++i) {
+            if (away == Away::KinematicMovedAway) {
+                support.GetTransform().SetPosition(support.GetTransform().Position() +
+                                                   Vec3(0.4f, 0, 0));
+            }
+            engine.Step(kStep);
+        }
+        EXPECT_LT(box.GetTransform().Position().y, 2.6f - 0.1f) << static_cast<int>(away);
+        EXPECT_LT(box.GetComponent<Rigidbody>()->Velocity().y, -1.0f) << static_cast<int>(away);
     }
 }
 

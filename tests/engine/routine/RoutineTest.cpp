@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,17 @@ public:
     Routine AwaitsInstant() {
         co_await StartRoutine("instant", Instant());
         journal.push_back("no wait for an ended routine");
+    }
+    // Throws after `frames` frames of waiting (at once for 0).
+    Routine Breaks(int frames) {
+        Sentinel guard{&framesDestroyed};
+        for (int i = 0; i < frames; ++i) co_await WaitFrame{};
+        journal.push_back("breaking");
+        throw std::runtime_error("the chisel slipped");
+    }
+    Routine AwaitBreaking() {
+        co_await StartRoutine("dig", Breaks(2));
+        journal.push_back("dig over " + std::to_string(GetTime().frameCount));
     }
 };
 
@@ -172,10 +185,10 @@ TEST_F(RoutineTest, WaitingForATweenEndsWhenItCompletesOrIsKilled) {
     Transform& t = runner.GetTransform();
     runner.tween = tweens::LocalMove(t, {1, 0, 0}, 0.5f);
     runner.StartRoutine("await", runner.AwaitTween());
-    Frames(29);
+    Frames(30);  // the first update (frame 1) is at progress 0
     EXPECT_TRUE(runner.journal.empty());
     Frames(1);
-    EXPECT_EQ(runner.journal, (Journal{"tween over 30"}));
+    EXPECT_EQ(runner.journal, (Journal{"tween over 31"}));
 
     runner.journal.clear();
     runner.tween = tweens::LocalMove(t, {2, 0, 0}, 5.0f);
@@ -183,7 +196,7 @@ TEST_F(RoutineTest, WaitingForATweenEndsWhenItCompletesOrIsKilled) {
     Frames(3);
     engine.Tweens().Kill(t);
     Frames(1);
-    EXPECT_EQ(runner.journal, (Journal{"tween over 34"}));
+    EXPECT_EQ(runner.journal, (Journal{"tween over 35"}));
 }
 
 TEST_F(RoutineTest, RunAnotherAndWaitUntilItHasEnded) {
@@ -218,6 +231,38 @@ TEST_F(RoutineTest, RoutinesGoOnOnHiddenNodesAndEndWithTheirComponent) {
     EXPECT_EQ(ref, nullptr);
     EXPECT_EQ(engine.Routines().RunningCount(), 0u);
     (void)before;
+}
+
+TEST_F(RoutineTest, AStepThatThrowsEndsItsRoutineAndIsReportedAsAFault) {
+    auto sink = std::make_unique<RecordingLogSink>();
+    const RecordingLogSink& log = *sink;
+    engine.Log().SetSink(std::move(sink));
+
+    // A waiter resumes as for any routine that ended; the others go on.
+    runner.StartRoutine("outer", runner.AwaitBreaking());
+    runner.StartRoutine("steps", runner.Steps("s", 5));
+    Frames(2);
+    EXPECT_EQ(runner.journal, (Journal{"s0", "s1", "breaking", "s2", "dig over 2"}));
+    EXPECT_FALSE(runner.IsRoutineRunning("dig"));
+    EXPECT_TRUE(runner.IsRoutineRunning("steps"));
+    EXPECT_EQ(runner.framesDestroyed, 1);
+    EXPECT_EQ(engine.FaultCount(), 1u);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
+    EXPECT_EQ(log.Lines()[0].text,
+              "fault in routine \"dig\" of runner (engine::(anonymous namespace)::Runner): the "
+              "chisel slipped");
+
+    // A first step that throws comes back from StartRoutine like any other.
+    runner.journal.clear();
+    const RoutineId id = runner.StartRoutine("at once", runner.Breaks(0));
+    EXPECT_FALSE(id.IsRunning());
+    EXPECT_EQ(runner.journal, (Journal{"breaking"}));
+    EXPECT_EQ(engine.FaultCount(), 2u);
+    EXPECT_EQ(runner.framesDestroyed, 2);
+    Frames(3);
+    EXPECT_EQ(runner.journal, (Journal{"breaking", "s3", "s4", "s-end"}));
+    EXPECT_EQ(engine.Routines().RunningCount(), 0u);
 }
 
 // A routine frame that outlives its component would touch freed memory; the sanitizer

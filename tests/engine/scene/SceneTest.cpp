@@ -11,7 +11,8 @@ namespace {
 // Writes every hook it receives into a shared journal.
 class Probe : public Component {
 public:
-    Probe(std::vector<std::string>& journal, std::string id) : journal_(journal), id_(std::move(id)) {}
+    Probe(std::vector<std::string>& journal, std::string id)
+        : journal_(journal), id_(std::move(id)) {}
     void OnCreate() override { Write("create"); }
     void OnStart() override { Write("start"); }
     void OnUpdate() override { Write("update"); }
@@ -132,7 +133,8 @@ TEST(Scene, ComponentsInChildrenComeInHierarchyOrder) {
         for (auto* p : probes) out.push_back(p->Id());
         return out;
     };
-    EXPECT_EQ(ids(root.GetComponentsInChildren<Probe>()), (std::vector<std::string>{"a", "a1", "b"}));
+    EXPECT_EQ(ids(root.GetComponentsInChildren<Probe>()),
+              (std::vector<std::string>{"a", "a1", "b"}));
     EXPECT_EQ(ids(scene.FindAll<Probe>()), (std::vector<std::string>{"b", "a1", "a"}));
     a.SetActive(false);
     EXPECT_EQ(ids(root.GetComponentsInChildren<Probe>()), (std::vector<std::string>{"b"}));
@@ -162,9 +164,9 @@ TEST(Scene, DestructionRunsHooksAtTheEndOfTheFrameAndNotBefore) {
     scene.CreateNode("destroyer").AddComponent<Destroyer>().victim = parent;
     engine.Step(1.0f / 60.0f);
     // The doomed node still gets the rest of its frame, then goes with its child.
-    EXPECT_EQ(journal, (Journal{"parent:update", "child:update", "parent:late", "child:late",
-                                "parent:disable", "parent:destroy", "child:disable",
-                                "child:destroy"}));
+    EXPECT_EQ(journal,
+              (Journal{"parent:update", "child:update", "parent:late", "child:late",
+                       "parent:disable", "parent:destroy", "child:disable", "child:destroy"}));
     EXPECT_EQ(scene.NodeCount(), 1u);
 }
 
@@ -235,11 +237,15 @@ TEST(Scene, PoseVersionGrowsWithEveryPoseOrParentChange) {
     EXPECT_EQ(scene.PoseVersion(), before);
     using Change = void (*)(Transform&, Transform&);
     const Change changes[] = {
-        [](Transform& t, Transform&) { t.SetLocalPosition({1, 2, 3}); },
+        [](Transform& t, Transform&) {
+            t.SetLocalPosition({1, 2, 3});
+        },
         [](Transform& t, Transform&) { t.SetLocalRotation(glm::angleAxis(0.2f, Vec3(0, 1, 0))); },
         [](Transform& t, Transform&) { t.SetLocalScale(Vec3(2.0f)); },
         [](Transform& t, Transform&) { t.SetLocalPositionAndRotation({}, kIdentityQuat); },
-        [](Transform& t, Transform&) { t.SetPosition({4, 0, 0}); },
+        [](Transform& t, Transform&) {
+            t.SetPosition({4, 0, 0});
+        },
         [](Transform& t, Transform& other) { other.SetParent(&t); },
     };
     for (Change change : changes) {
@@ -247,6 +253,134 @@ TEST(Scene, PoseVersionGrowsWithEveryPoseOrParentChange) {
         change(a.GetTransform(), b.GetTransform());
         EXPECT_GT(scene.PoseVersion(), was);
     }
+}
+
+TEST(Scene, ADestroyHookMayDestroyOtherNodesWhichGoWithTheirHooksTheSameFrame) {
+    Journal journal;  // outlives the engine, whose shutdown runs destroy hooks
+    Engine engine;
+    Scene& scene = engine.GetScene();
+    // Each link's destruction asks for the next one's; the last makes a node below itself.
+    class Link : public Component {
+    public:
+        Ref<Node> next;
+        bool spawn = false;
+        void OnDestroy() override {
+            if (next) next->Destroy();
+            if (spawn) {
+                Node& late = GetScene().CreateNode("late", &GetTransform());
+                late.AddComponent<Probe>(*journal, "late");
+            }
+        }
+        Journal* journal = nullptr;
+    };
+    Node& a = scene.CreateNode("a");
+    Node& b = scene.CreateNode("b");
+    Node& c = scene.CreateNode("c");
+    Link& la = a.AddComponent<Link>();
+    Link& lb = b.AddComponent<Link>();
+    Link& lc = c.AddComponent<Link>();
+    la.next = b;
+    lb.next = c;
+    lc.spawn = true;
+    lc.journal = &journal;
+    b.AddComponent<Probe>(journal, "b");
+    c.AddComponent<Probe>(journal, "c");
+    Node& kept = scene.CreateNode("kept");
+    kept.AddComponent<Probe>(journal, "kept");
+    engine.Step(1.0f / 60.0f);
+    journal.clear();
+
+    a.Destroy();
+    engine.Step(1.0f / 60.0f);
+    EXPECT_EQ(journal, (Journal{"b:update", "c:update", "kept:update", "b:late", "c:late",
+                                "kept:late", "b:disable", "b:destroy", "late:create", "late:enable",
+                                "c:disable", "c:destroy", "late:disable", "late:destroy"}));
+    EXPECT_EQ(scene.NodeCount(), 1u);
+    EXPECT_EQ(scene.ComponentCount(), 1u);
+    EXPECT_EQ(scene.FindAll<Probe>().size(), 1u);
+    journal.clear();
+    engine.Step(1.0f / 60.0f);  // the scene holds nothing that went
+    EXPECT_EQ(journal, (Journal{"kept:update", "kept:late"}));
+}
+
+// Only the per-frame hooks a class overrides are listed; a hook declared where it cannot
+// be named counts as overridden.
+class UpdatesOnly : public Component {
+public:
+    void OnUpdate() override {}
+};
+class InheritsUpdate : public UpdatesOnly {};
+class HidesLateUpdate : public Component {
+private:
+    void OnLateUpdate() override {}
+};
+static_assert(HookMaskOf<Component>() == 0);
+static_assert(HookMaskOf<UpdatesOnly>() == kUpdateHook);
+static_assert(HookMaskOf<InheritsUpdate>() == kUpdateHook);
+static_assert(HookMaskOf<HidesLateUpdate>() == kLateUpdateHook);
+static_assert(HookMaskOf<Probe>() == (kFixedUpdateHook | kUpdateHook | kLateUpdateHook));
+
+TEST(Scene, HooksInheritedOrHiddenStillRun) {
+    Journal journal;
+    Engine engine;
+    class Base : public Component {
+    public:
+        Journal* journal = nullptr;
+        void OnUpdate() override { journal->push_back("base update"); }
+    };
+    class Derived : public Base {};
+    class Private : public Component {
+    public:
+        Journal* journal = nullptr;
+
+    private:
+        void OnLateUpdate() override { journal->push_back("private late"); }
+    };
+    engine.GetScene().CreateNode("d").AddComponent<Derived>().journal = &journal;
+    engine.GetScene().CreateNode("p").AddComponent<Private>().journal = &journal;
+    engine.Step(1.0f / 60.0f);
+    EXPECT_EQ(journal, (Journal{"base update", "private late"}));
+}
+
+// Looks at its children's flags from its own hooks, as a shell lists the pieces below it.
+class ChildWatcher : public Component {
+public:
+    std::vector<bool> seenAtCreate, seenAtEnable, seenAtDisable;
+    void OnCreate() override { seenAtCreate = Flags(); }
+    void OnEnable() override { seenAtEnable = Flags(); }
+    void OnDisable() override { seenAtDisable = Flags(); }
+
+private:
+    std::vector<bool> Flags() const {
+        std::vector<bool> flags;
+        for (Transform* child : GetTransform().Children()) {
+            flags.push_back(child->GetNode().ActiveInHierarchy());
+        }
+        return flags;
+    }
+};
+
+TEST(Scene, HooksOfANodeBeingShownOrHiddenSeeItsSubtreeAlreadyChanged) {
+    Engine engine;
+    Node* parent = nullptr;
+    ChildWatcher* watcher = nullptr;
+    engine.BuildScene([&](Scene& scene) {
+        parent = &scene.CreateNode("shell");
+        watcher = &parent->AddComponent<ChildWatcher>();
+        scene.CreateNode("piece 1").GetTransform().SetParent(&parent->GetTransform());
+        Node& hidden = scene.CreateNode("piece 2");
+        hidden.GetTransform().SetParent(&parent->GetTransform());
+        hidden.SetActive(false);
+        parent->SetActive(false);
+    });
+    EXPECT_TRUE(watcher->seenAtCreate.empty()) << "no hook runs on a hidden node";
+
+    parent->SetActive(true);
+    EXPECT_EQ(watcher->seenAtCreate, (std::vector<bool>{true, false}));
+    EXPECT_EQ(watcher->seenAtEnable, (std::vector<bool>{true, false}));
+
+    parent->SetActive(false);
+    EXPECT_EQ(watcher->seenAtDisable, (std::vector<bool>{false, false}));
 }
 
 }  // namespace

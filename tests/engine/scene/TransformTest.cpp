@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "engine/runtime/Engine.h"
 
 namespace engine {
@@ -156,6 +159,37 @@ TEST_F(TransformTest, AParentScaledToNothingDoesNotPoisonChildren) {
     button.SetPosition({1, 2, 3});
     const Vec3 local = button.LocalPosition();
     EXPECT_TRUE(std::isfinite(local.x) && std::isfinite(local.y) && std::isfinite(local.z));
+}
+
+TEST_F(TransformTest, RotationsAreKeptWhenUnitAndNormalisedOtherwise) {
+    Transform& t = Make("t");
+    // Already unit length (as Euler angles and products of unit rotations give them):
+    // stored as given, bit for bit.
+    const Quat unit = EulerToQuat({10, 20, 30}) * EulerToQuat({0, 45, 0});
+    t.SetLocalRotation(unit);
+    EXPECT_EQ(t.LocalRotation(), unit);
+
+    struct Case {
+        Quat given;
+        Quat stored;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {Quat(2, 0, 0, 0), kIdentityQuat},                             // too long
+        {Quat(0, 0, 0.5f, 0), Quat(0, 0, 1, 0)},                       // too short
+        {Quat(0.7f, 0.7f, 0, 0), Quat(0.7071068f, 0.7071068f, 0, 0)},  // off by 2 %
+        {Quat(0, 0, 0, 0), kIdentityQuat},                             // no rotation at all
+        {Quat(nan, 0, 0, 1), kIdentityQuat},                           // not a number
+    };
+    for (const Case& c : cases) {
+        t.SetLocalRotation(c.given);
+        const Quat q = t.LocalRotation();
+        EXPECT_NEAR(glm::dot(q, q), 1.0f, 1e-6f);
+        EXPECT_NEAR(q.w, c.stored.w, 1e-6f);
+        EXPECT_NEAR(q.x, c.stored.x, 1e-6f);
+        EXPECT_NEAR(q.y, c.stored.y, 1e-6f);
+        EXPECT_NEAR(q.z, c.stored.z, 1e-6f);
+    }
 }
 
 }  // namespace

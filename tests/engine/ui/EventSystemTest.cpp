@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiFixture.h"
 
@@ -331,12 +333,66 @@ TEST_F(Routing, ASceneLoadForgetsTheHeldPress) {
     EXPECT_FALSE(EventSystem::Of(engine).Pressing());
 }
 
+// A handler that throws on the down, before the recorder beside it.
+class Jammed : public Component, public PointerHandler {
+public:
+    void OnPointerDown(const PointerEventData&) override { throw std::runtime_error("jammed"); }
+};
+
+TEST_F(Routing, AHandlerThatThrowsIsAFaultAndThePressGoesOn) {
+    auto sink = std::make_unique<RecordingLogSink>();
+    const RecordingLogSink& log = *sink;
+    engine.Log().SetSink(std::move(sink));
+    Node& panel = Box("panel", {500, 500}, {100, 100});
+    panel.AddComponent<Image>();
+    panel.AddComponent<Jammed>();
+    panel.AddComponent<Recorder>(journal, "panel");
+    Frame();
+    DownNow({550, 550});
+    MoveNow({550, 590});
+    UpNow({550, 590});
+    EXPECT_EQ(TakeJournal(), (Journal{"panel:down", "panel:drag", "panel:up"}));
+    EXPECT_EQ(engine.FaultCount(), 1u);
+    EXPECT_TRUE(
+        log.Contains("fault in OnPointerDown of canvas/panel (engine::test::(anonymous "
+                     "namespace)::Jammed): jammed"));
+}
+
+// A handler made during the frame's physics steps, after their start passes, starts
+// before its first pointer hook.
+TEST_F(Routing, AHandlerMadeSinceTheLastStartPassStartsBeforeItsFirstPointerHook) {
+    class Starter : public Component, public PointerHandler {
+    public:
+        explicit Starter(Journal& j) : journal(j) {}
+        Journal& journal;
+        void OnStart() override { journal.push_back("late:start"); }
+        void OnPointerDown(const PointerEventData&) override { journal.push_back("late:down"); }
+    };
+    class Maker : public Component {
+    public:
+        Journal* journal = nullptr;
+        Node* target = nullptr;
+        void OnFixedUpdate() override {
+            if (target != nullptr) target->AddComponent<Starter>(*journal);
+            target = nullptr;
+        }
+    };
+    Maker& maker = engine.GetScene().CreateNode("maker").AddComponent<Maker>();
+    maker.journal = &journal;
+    maker.target = &front;
+    Frame();
+    Down({150, 150});
+    engine.Step(0.02f);  // one physics step: the handler comes after its start pass
+    EXPECT_EQ(TakeJournal(), (Journal{"front:down", "late:start", "late:down"}));
+}
+
 // Buttons.
 
 class Shop : public Component {
 public:
     int sold = 0;
     void Sell() { ++sold; }
+    void Refuse() { throw std::runtime_error("no customer"); }
 };
 
 struct Buttons : UiFixture {
@@ -430,6 +486,26 @@ TEST_F(Buttons, ListenersRunInOrderAndMayChangeTheListDuringAClick) {
     Tap({150, 150}, {150, 150});
     EXPECT_EQ(calls, Journal{});
     EXPECT_EQ(button.ListenerCount(), 0u);
+}
+
+TEST_F(Buttons, AListenerThatThrowsIsAFaultAndTheOthersStillRun) {
+    auto sink = std::make_unique<RecordingLogSink>();
+    const RecordingLogSink& log = *sink;
+    engine.Log().SetSink(std::move(sink));
+    button.AddListener(Ref<Shop>(shop), &Shop::Refuse);
+    button.AddListener([] { throw std::runtime_error("plain"); });
+    button.AddListener(Ref<Shop>(shop), &Shop::Sell);
+    Tap({150, 150}, {150, 150});
+    EXPECT_EQ(shop.sold, 2);
+    EXPECT_EQ(engine.FaultCount(), 2u);
+    // Named by the component it calls, or by the button for a plain function.
+    EXPECT_TRUE(
+        log.Contains("fault in click listener of shop (engine::test::(anonymous namespace)::Shop): "
+                     "no customer"));
+    EXPECT_TRUE(log.Contains("fault in click listener of canvas/button (engine::Button): plain"));
+    EXPECT_TRUE(button.Click());  // by hand: the same
+    EXPECT_EQ(shop.sold, 4);
+    EXPECT_EQ(engine.FaultCount(), 4u);
 }
 
 TEST_F(Buttons, AListenerOfADestroyedComponentDoesNothing) {

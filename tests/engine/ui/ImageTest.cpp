@@ -136,7 +136,7 @@ TEST_F(ImageTweens, FadeMovesOnlyTheAlpha) {
     image.SetColor({0.2f, 0.4f, 0.6f, 1.0f});
     int done = 0;
     tweens::Fade(image, 0.0f, 0.4f).SetEase(Ease::InOutSine).OnComplete([&] { ++done; });
-    Frames(12);  // halfway: in-out sine gives 0.5
+    Frames(1 + 12);  // halfway after the first update: in-out sine gives 0.5
     EXPECT_NEAR(image.Alpha(), 0.5f, 1e-4f);
     image.SetColor({1, 0, 0, image.Alpha()});  // colour changed meanwhile: kept
     Frames(12);
@@ -147,7 +147,7 @@ TEST_F(ImageTweens, FadeMovesOnlyTheAlpha) {
 TEST_F(ImageTweens, FadeColorMovesEveryChannel) {
     image.SetColor({1, 1, 1, 1});
     tweens::FadeColor(image, {0, 1, 0, 0.5f}, 0.5f).SetEase(Ease::Linear);
-    Frames(15);
+    Frames(1 + 15);
     const Color half = image.GetColor();
     EXPECT_NEAR(half.r, 0.5f, 1e-4f);
     EXPECT_NEAR(half.g, 1.0f, 1e-4f);
@@ -158,7 +158,7 @@ TEST_F(ImageTweens, FadeColorMovesEveryChannel) {
     // Labels fade the same way.
     Text& label = Box("rating", {0, 0}, {10, 10}).AddComponent<Text>();
     tweens::Fade(label, 0.0f, 0.1f);
-    Frames(6);
+    Frames(1 + 6);
     EXPECT_EQ(label.Alpha(), 0.0f);
 }
 
@@ -175,7 +175,7 @@ TEST_F(ImageTweens, FillGoesToItsClampedTargetAndStaysInRange) {
         tweens::Fill(image, c.to, 0.5f).SetEase(c.to > c.start ? Ease::OutBack : Ease::InBack);
         float lowest = 1.0f;
         float highest = 0.0f;
-        for (int i = 0; i < 30; ++i) {
+        for (int i = 0; i < 1 + 30; ++i) {
             Frame();
             lowest = std::min(lowest, image.FillAmount());
             highest = std::max(highest, image.FillAmount());
@@ -187,7 +187,7 @@ TEST_F(ImageTweens, FillGoesToItsClampedTargetAndStaysInRange) {
     // Default out quad, halfway through time: three quarters of the way.
     image.SetFillAmount(0.0f);
     tweens::Fill(image, 0.8f, 0.5f);
-    Frames(15);
+    Frames(1 + 15);
     EXPECT_NEAR(image.FillAmount(), 0.6f, 1e-4f);
 }
 

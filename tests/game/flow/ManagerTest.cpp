@@ -73,6 +73,8 @@ TEST(Manager, WalkSkipsDisabledEntriesAndCountsOneStagePerHandOver) {
     EXPECT_EQ(game.Settings().GetInt("Stage"), 1);
     EXPECT_EQ(TakeAnalytics(game), (Lines{"Stage Completed Stage=1", "Stage Started Stage=2"}));
     EXPECT_FLOAT_EQ(game.Flash().Alpha(), 1.0f);  // the next stage fades it out
+    game.Step();                                  // the fade's first update, still opaque
+    EXPECT_FLOAT_EQ(game.Flash().Alpha(), 1.0f);
     game.StepSeconds(0.4f);
     EXPECT_FLOAT_EQ(game.Flash().Alpha(), 0.0f);
 
@@ -109,7 +111,8 @@ TEST(Manager, FindWithOnlyDisabledEntriesLeftIsFinishedAtOnce) {
     EXPECT_EQ(game.GetManager().objects[0]->GetNode().Name(), "Anchor");
     EXPECT_EQ(game.engine.SceneLoadCount(), loads);  // a find is left: no reload
 
-    game.StepSeconds(0.4f);  // the restart sequence fades the flash out
+    game.Step();             // the restart sequence's fade starts, still opaque
+    game.StepSeconds(0.4f);  // and fades the flash out
     EXPECT_FLOAT_EQ(game.Flash().Alpha(), 0.0f);
 }
 
@@ -130,6 +133,7 @@ TEST(Manager, FailedThrowReportsFailuresAndChangesNothing) {
     EXPECT_EQ(game.GetManager().objects.size(), 2u);
     EXPECT_EQ(game.Find("Amphora")->stages.size(), amphoraStages);
     EXPECT_FLOAT_EQ(game.Flash().Alpha(), 1.0f);
+    game.Step();  // the fade's first update, still opaque
     game.StepSeconds(0.2f);
     EXPECT_GT(game.Flash().Alpha(), 0.0f);
     EXPECT_LT(game.Flash().Alpha(), 1.0f);
@@ -281,6 +285,35 @@ TEST(Manager, ControllerIndexSpoiltAfterTheCheckIsLoggedNotFollowed) {
     EXPECT_TRUE(game.Log().Contains(
         "Manager: find 'Amphora' names stage controller 9, which progresses does not hold"));
     for (int i = 1; i < 6; ++i) EXPECT_TRUE(game.Stage(i).activations.empty()) << i;
+}
+
+TEST(Manager, TheSeaIsHeardFromTheStartOfPlayAcrossEveryStageUntilTheSceneGoes) {
+    SceneSetup setup;
+    setup.finds = {FindSetup{"Amphora", {0, 2, 1, 4}}};
+    GameFixture game(setup);
+    game.Step();
+    EXPECT_EQ(game.NewSoundLines(), Lines{"loop sea-ambience"});
+    engine::Ref<CollectableObject> amphora = game.Find("Amphora");
+    for (int index : {0, 2, 1}) {
+        EndAndHandOver(game, game.Stage(index), amphora);
+        game.StepSeconds(0.4f);
+    }
+    // A failed throw and its restart on the way change nothing either.
+    EndAndHandOver(game, game.Stage(0), nullptr);
+    game.StepSeconds(0.4f);
+    EXPECT_TRUE(game.NewSoundLines().empty()) << "the sea stopped or started again";
+    EXPECT_TRUE(game.Sound().LoopRunning(engine::SoundCue::SeaAmbience));
+
+    // The last find's last stage: the scene goes and the sea with it; the fresh
+    // manager starts it again with play.
+    engine::Ref<FixtureStage> trading = game.Stage(4);
+    trading->End();
+    for (int frame = 0; frame < 60 && trading; ++frame) game.Step();
+    ASSERT_FALSE(trading);
+    EXPECT_EQ(game.NewSoundLines(), Lines{"stop sea-ambience"});
+    game.Step();
+    EXPECT_EQ(game.NewSoundLines(), Lines{"loop sea-ambience"});
+    EXPECT_EQ(game.Sound().LoopsRunning(), 1);
 }
 
 }  // namespace

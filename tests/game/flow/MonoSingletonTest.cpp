@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Node.h"
@@ -13,13 +14,16 @@ namespace game::test {
 namespace {
 
 // A service that counts its initialisations; Initialize asks for the instance again,
-// which must not run it twice.
+// which must not run it twice, and reads its own flag on the way.
 class Counter final : public MonoSingleton<Counter> {
 public:
     int initializations = 0;
+    bool flagDuringInitialize = true;
+    Counter* nestedAnswer = nullptr;
     void Initialize() override {
         ++initializations;
-        Instance(GetEngine());
+        flagDuringInitialize = initialized;
+        nestedAnswer = Instance(GetEngine());
     }
 };
 
@@ -41,6 +45,8 @@ TEST(MonoSingleton, FindsTheFirstActiveInstanceAndInitializesItOnce) {
     EXPECT_FALSE(first.initialized);
     EXPECT_EQ(Counter::Instance(engine), &first);
     EXPECT_TRUE(first.initialized);
+    EXPECT_FALSE(first.flagDuringInitialize);  // set only once Initialize has returned
+    EXPECT_EQ(first.nestedAnswer, &first);
     EXPECT_EQ(Counter::Instance(engine), &first);
     EXPECT_EQ(first.initializations, 1);
     EXPECT_EQ(second.initializations, 0);
@@ -53,6 +59,27 @@ TEST(MonoSingleton, FindsTheFirstActiveInstanceAndInitializesItOnce) {
     engine.Step(kFrame);
     EXPECT_EQ(Counter::Instance(engine), &second);
     EXPECT_EQ(second.initializations, 1);
+}
+
+// Fails its first Initialize.
+class Flaky final : public MonoSingleton<Flaky> {
+public:
+    int attempts = 0;
+    void Initialize() override {
+        if (++attempts == 1) throw std::runtime_error("not ready");
+    }
+};
+
+TEST(MonoSingleton, AnInitializeThatThrowsLeavesItUninitializedAndRunsAgainNextTime) {
+    engine::Engine engine;
+    Flaky& flaky = engine.GetScene().CreateNode("flaky").AddComponent<Flaky>();
+    EXPECT_THROW(Flaky::Instance(engine), std::runtime_error);
+    EXPECT_FALSE(flaky.initialized);
+    EXPECT_EQ(Flaky::Instance(engine), &flaky);
+    EXPECT_TRUE(flaky.initialized);
+    EXPECT_EQ(flaky.attempts, 2);
+    EXPECT_EQ(Flaky::Instance(engine), &flaky);
+    EXPECT_EQ(flaky.attempts, 2);
 }
 
 TEST(MonoSingleton, ReloadedSceneGivesTheNewInstance) {

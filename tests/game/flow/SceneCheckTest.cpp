@@ -42,6 +42,7 @@ std::vector<std::string> FaultsOf(SceneSetup setup) {
         }
     }
     EXPECT_TRUE(game.Analytics().Events().empty());
+    EXPECT_TRUE(game.SoundLines().empty()) << "a scene where play does not start is silent";
     return logged;
 }
 

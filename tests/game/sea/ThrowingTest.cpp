@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -522,6 +524,7 @@ TEST(Throwing, ReactionFollowsTheCatchAndTheWantedFind) {
             EXPECT_EQ(MagnetOf(game).GetTransform().Parent(), stage.magnetParent.Get());
             EXPECT_EQ(MagnetOf(game).GetTransform().LocalPosition(), engine::Vec3(0.0f));
             game.StepSeconds(0.4f);
+            game.Step();  // the fade shows its first frame at progress 0
             EXPECT_FLOAT_EQ(game.Flash().Alpha(), 0.0f);
             // The finger held across the restart comes up: no throw.
             game.Up(Pixels(kPress + engine::Vec2(0, 900)));
@@ -577,6 +580,120 @@ TEST(Throwing, WholeThrowWithRealPhysicsFromSwipeToNextScene) {
     EXPECT_NEAR(glm::length(magnet.GetTransform().Position() - magnet.startPosition), 0.0f, 1e-5f);
     EXPECT_EQ(line->GetPosition(line->PositionCount() - 1), eye.Position());
     EXPECT_TRUE(game.Find("Amphora")->boxCollider->Enabled());
+}
+
+// --- Sound --------------------------------------------------------------------------------
+
+int Count(const std::vector<std::string>& lines, const std::string& line) {
+    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+}
+
+// A tap throws; once the pull starts the player taps every frame; the run ends when the
+// stage has handed on (to the next stage with a find, or back to aiming without one).
+// `frameDone` runs after every frame.
+void PlayOneThrow(GameFixture& game, const std::function<void()>& frameDone = {}) {
+    Throwing& stage = ThrowingOf(game);
+    game.Step();
+    bool handedOn = false;
+    bool tapped = false;
+    for (int frame = 0; frame < 1200 && !handedOn; ++frame) {
+        const bool pulling = stage.CurrentPhase() == Phase::Pulling;
+        if (!tapped || pulling) {
+            game.Down(Pixels(kPress));
+            game.Up(Pixels(kPress));
+            tapped = true;
+        }
+        game.Step();
+        if (frameDone) frameDone();
+        handedOn = game.Stage(2).activations.size() == 1 ||
+                   (frame > 10 && stage.CurrentPhase() == Phase::Aiming);
+    }
+    ASSERT_TRUE(handedOn);
+}
+
+TEST(ThrowingSound, EachCueFiresInTheFrameOfItsMomentAndTheRunPlaysTheSameWithoutSound) {
+    struct Case {
+        const char* name;
+        SeaTuning tuning;
+        int catches;
+    };
+    const Case cases[] = {{"a tap lands on the amphora", SeaTuning{}, 1},
+                          {"nothing in the way", FindsAside(), 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameFixture game(SeaSetup(c.tuning));
+        Throwing& stage = ThrowingOf(game);
+        Magnet& magnet = MagnetOf(game);
+        // Milestones seen so far; a cue belongs to the frame in which its milestone falls.
+        bool flying = false;
+        bool inWater = false;
+        bool caught = false;
+        int notches = 0;
+        int frames = 0;
+        const auto frameDone = [&] {
+            ++frames;
+            const std::vector<std::string> now = game.NewSoundLines();
+            const Phase phase = stage.CurrentPhase();
+            const bool nowFlying = flying || phase >= Phase::Flying;
+            const bool nowInWater = inWater || phase >= Phase::InWater;
+            const bool nowCaught = caught || static_cast<bool>(magnet.currentObject);
+            const bool pulling = phase == Phase::Pulling || phase == Phase::ReelingIn;
+            const int nowNotches = pulling ? static_cast<int>(stage.progress * 10.0f) : notches;
+            EXPECT_EQ(Count(now, "play throw"), nowFlying && !flying ? 1 : 0) << frames;
+            EXPECT_EQ(Count(now, "play splash"), nowInWater && !inWater ? 1 : 0) << frames;
+            EXPECT_EQ(Count(now, "play catch"), nowCaught && !caught ? 1 : 0) << frames;
+            EXPECT_EQ(Count(now, "play reel-click"), nowNotches - notches) << frames;
+            flying = nowFlying;
+            inWater = nowInWater;
+            caught = nowCaught;
+            notches = nowNotches;
+        };
+        game.Step();
+        ASSERT_EQ(game.NewSoundLines(), std::vector<std::string>{"loop sea-ambience"});
+        PlayOneThrow(game, frameDone);
+
+        const std::vector<std::string> lines = game.SoundLines();
+        EXPECT_EQ(Count(lines, "play throw"), 1);
+        EXPECT_EQ(Count(lines, "play splash"), 1);
+        EXPECT_EQ(Count(lines, "play catch"), c.catches);
+        // One click per tenth of the line: ten over the pull, none from the reel-in.
+        EXPECT_EQ(Count(lines, "play reel-click"), 10);
+        EXPECT_EQ(lines.size(), 1u + 2u + static_cast<std::size_t>(c.catches) + 10u)
+            << ::testing::PrintToString(lines);
+        // Tapping every frame keeps the line at full speed: the clicks come 0.2 s apart.
+        const std::vector<double> clicks = game.PlayTimes(engine::SoundCue::ReelClick);
+        for (std::size_t i = 1; i < clicks.size(); ++i) {
+            EXPECT_NEAR(clicks[i] - clicks[i - 1], 0.2, 0.021) << i;
+        }
+        EXPECT_TRUE(game.Sound().LoopRunning(engine::SoundCue::SeaAmbience));
+        EXPECT_EQ(game.Sound().LoopsRunning(), 1);
+
+        GameFixture silent(WithoutSound(SeaSetup(c.tuning)));
+        silent.Step();
+        PlayOneThrow(silent);
+        EXPECT_EQ(game.Outcome(), silent.Outcome());
+    }
+}
+
+TEST(ThrowingSound, ATapThatPullsLessThanATenthOfTheLineMakesNoClick) {
+    GameFixture game(SeaSetup(FindsAside()));
+    game.Step();
+    Throwing& stage = ThrowingOf(game);
+    ThrowInto(game, nullptr);
+    game.ClearSound();
+    Tap(game);
+    game.StepSeconds(1.0f);
+    ASSERT_GT(stage.progress, 0.04f);
+    ASSERT_LT(stage.progress, 0.1f);
+    EXPECT_TRUE(game.SoundLines().empty()) << ::testing::PrintToString(game.SoundLines());
+    // More taps carry the line past the first tenth: one click.
+    for (int i = 0; i < 5 && stage.progress < 0.1f; ++i) {
+        Tap(game);
+        game.StepSeconds(0.5f);
+    }
+    ASSERT_GE(stage.progress, 0.1f);
+    ASSERT_LT(stage.progress, 0.2f);
+    EXPECT_EQ(game.SoundLines(), std::vector<std::string>{"play reel-click"});
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -291,9 +293,8 @@ TEST(Chiseling, EndSequenceTurnsBackCelebratesAndHandsOverAfterItsWaits) {
         << angles.y;
 
     // 0.75 s later (45 frames) the flash fades in over 0.4 s and NextScene follows the
-    // moment it is opaque: 0.75 + 0.75 + 0.4 s, 114 frames. The fade is made in the
-    // routine phase; an engine that starts counting such a tween at the next frame's
-    // update adds that one frame.
+    // moment it is opaque: 0.75 + 0.75 + 0.4 s, 114 frames, and one more because the
+    // fade shows its first frame at progress 0.
     FixtureStage& next = chisel.game.Stage(3);
     while (chisel.Frame() < completed + 90) chisel.game.Step();
     EXPECT_EQ(chisel.game.Flash().GetColor().a, 0.0f) << "the flash fade began early";
@@ -302,8 +303,7 @@ TEST(Chiseling, EndSequenceTurnsBackCelebratesAndHandsOverAfterItsWaits) {
         chisel.game.Step();
     }
     ASSERT_EQ(next.activations.size(), 1u);
-    EXPECT_GE(next.activations[0].frame - completed, 114u);
-    EXPECT_LE(next.activations[0].frame - completed, 115u);
+    EXPECT_EQ(next.activations[0].frame - completed, 115u);
     EXPECT_EQ(next.activations[0].findName, "Amphora");
     EXPECT_FALSE(stage.sceneParent->ActiveSelf());
     EXPECT_FALSE(stage.Ending());
@@ -398,6 +398,77 @@ TEST(Chiseling, FindWithoutMudThatGetsThroughEndsAfterTheFade) {
         "once"));
     for (int i = 0; i < 200 && chisel.game.Stage(3).activations.empty(); ++i) chisel.game.Step();
     EXPECT_EQ(chisel.game.Stage(3).activations.size(), 1u);
+}
+
+// --- Sound --------------------------------------------------------------------------------
+
+// Holds the finger down over the find, steers off it for one strike (a miss) and back,
+// and keeps striking until the stage has handed the find on. `frameDone` runs after
+// every frame with the pieces that were left before it.
+void ChiselItOff(ChiselGame& chisel, const std::function<void(int)>& frameDone) {
+    FixtureStage& next = chisel.game.Stage(3);
+    const auto step = [&] {
+        const int before = chisel.Left();
+        chisel.game.Step();
+        frameDone(before);
+    };
+    chisel.game.Down(kPress);
+    step();                                        // the first strike lands at once
+    chisel.game.Move(kPress + Vec2(20.0f, 0.0f));  // 1 m along x: the next strike misses
+    const int left = chisel.Left();
+    for (int i = 0; i < kStrikeFrames + 2; ++i) step();
+    EXPECT_EQ(chisel.Left(), left) << "the strike off the find met mud";
+    chisel.game.Move(kPress);
+    for (int i = 0; i < 600 && next.activations.empty(); ++i) step();
+    ASSERT_EQ(next.activations.size(), 1u);
+}
+
+TEST(ChiselingSound, StrikesRingOnMudMissesAreSilentAndTheLastBurstCracksOnce) {
+    ChiselGame chisel(ChiselSetup(10));
+    chisel.Reach("Amphora");
+    Manager& manager = chisel.game.GetManager();
+    chisel.game.ClearSound();
+    bool celebrating = false;
+    bool ending = false;
+    int strikes = 0;
+    ChiselItOff(chisel, [&](int before) {
+        const std::vector<std::string> now = chisel.game.NewSoundLines();
+        std::vector<std::string> expected;
+        if (chisel.Left() < before) {
+            ++strikes;
+            expected = {"play chisel-strike", "play mud-break"};
+            // The completing strike: the rest falls off as one burst, one crack.
+            if (!ending && chisel.Stage().Ending()) expected.push_back("play mud-break");
+        }
+        ending = ending || chisel.Stage().Ending();
+        if (!celebrating && manager.confettiEffect->IsPlaying()) {
+            celebrating = true;
+            expected.push_back("play confetti");
+        }
+        EXPECT_EQ(now, expected) << chisel.Frame();
+    });
+    EXPECT_EQ(strikes, 8) << "the eighth of ten pieces completes";
+    EXPECT_TRUE(celebrating);
+    EXPECT_EQ(chisel.game.PlayTimes(engine::SoundCue::ChiselStrike).size(), 8u) << "the miss rang";
+    EXPECT_EQ(chisel.game.Sound().LoopsRunning(), 1) << "only the sea";
+
+    ChiselGame silent(WithoutSound(ChiselSetup(10)));
+    silent.Reach("Amphora");
+    ChiselItOff(silent, [](int) {});
+    EXPECT_EQ(chisel.game.Outcome(), silent.game.Outcome());
+}
+
+TEST(ChiselingSound, AStrikeOnMudOfAnotherFindRingsButBreaksNothing) {
+    ChiselGame chisel(ChiselSetup(3, 1, [](engine::Scene& scene, Manager&) {
+        engine::Node& stray = *scene.FindNode("Anchor mud 0");
+        stray.GetTransform().SetPosition(Vec3(0.0f, 2.5f, 0.0f));
+        stray.GetComponent<engine::MeshCollider>()->SetEnabled(true);
+    }));
+    chisel.Reach("Amphora");
+    chisel.game.ClearSound();
+    chisel.game.Down(kPress);
+    chisel.game.Step();
+    EXPECT_EQ(chisel.game.SoundLines(), std::vector<std::string>{"play chisel-strike"});
 }
 
 }  // namespace

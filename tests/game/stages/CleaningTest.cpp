@@ -61,6 +61,7 @@ engine::TexturePtr MakeDirt(const std::string& name, int size = Cleaning::kTextu
 struct WashingSetup {
     int paintRadius = 2;
     float rotationSpeed = 0.0f;  // the scene's value: still, so that hits stay put
+    bool silent = false;         // played with the engine's silent sound service
     // Runs after the washing content is built: tests spoil the scene here.
     std::function<void(engine::Scene&, Manager*, Cleaning&)> spoil;
 };
@@ -154,7 +155,8 @@ struct BuzzThrottle {
 
 // A game whose first find is on the washing table and the washing taking input.
 struct WashingGame {
-    explicit WashingGame(WashingSetup washing = {}) : game(Washing(std::move(washing))) {
+    explicit WashingGame(WashingSetup washing = {})
+        : game(washing.silent ? WithoutSound(Washing(washing)) : Washing(washing)) {
         game.Step();
         amphora = game.Find("Amphora");
         HandOver(game, amphora);
@@ -865,6 +867,108 @@ TEST(Cleaning, TheSceneCheckRefusesFindsThatCouldNeverBeWashed) {
         EXPECT_EQ(game.GetManager().SceneFaults(), c.faults);
         EXPECT_EQ(game.GetManager().PlayStarted(), c.faults.empty());
     }
+}
+
+// --- Sound --------------------------------------------------------------------------------
+
+// The spray's sound follows the water: what each frame should add to the recording, from
+// the water and the celebration as the frame left them.
+struct SprayWatch {
+    bool water = false;
+    bool celebrating = false;
+    std::vector<std::string> Expected(GameFixture& game, Cleaning& cleaning) {
+        std::vector<std::string> expected;
+        const bool waterNow = cleaning.waterParticle->IsPlaying();
+        if (!celebrating && game.GetManager().confettiEffect->IsPlaying()) {
+            celebrating = true;
+            expected.emplace_back("play confetti");
+        }
+        if (waterNow && !water) expected.emplace_back("loop spray");
+        if (!waterNow && water) expected.emplace_back("stop spray");
+        water = waterNow;
+        return expected;
+    }
+};
+
+// Washes the amphora to completion with the finger held down throughout (two pixels
+// short before the touch: the first painted frame completes), then on until the find is
+// handed on.
+void WashHeldThroughTheEnd(WashingGame& wash) {
+    Cleaning& cleaning = wash.cleaning();
+    const std::optional<Pixel> aim = AimedPixel(wash.game, cleaning);
+    ASSERT_TRUE(aim.has_value());
+    PrewashTo(cleaning, WashedNeeded(cleaning.DirtyPixelCount(), 0.7f) - 1, *aim, 14);
+    wash.game.Down(kScreenCentre);
+    for (int i = 0; i < 300 && !HandedOn(wash.game); ++i) wash.game.Step();
+    ASSERT_TRUE(HandedOn(wash.game));
+}
+
+TEST(CleaningSound, TheSprayIsHeldWhileTheWaterRuns) {
+    struct Case {
+        const char* name;
+        bool completes;  // the first painted frame completes the stage
+    };
+    for (const Case c : {Case{"a touch and its end", false}, Case{"held through the end", true}}) {
+        SCOPED_TRACE(c.name);
+        WashingSetup setup;
+        setup.paintRadius = 12;
+        WashingGame wash(setup);
+        GameFixture& game = wash.game;
+        Cleaning& cleaning = wash.cleaning();
+        game.ClearSound();
+        SprayWatch watch;
+        int frames = 0;
+        game.EveryFrame([&] {
+            ++frames;
+            EXPECT_EQ(game.NewSoundLines(), watch.Expected(game, cleaning)) << frames;
+        });
+        if (c.completes) {
+            WashHeldThroughTheEnd(wash);
+            EXPECT_TRUE(watch.celebrating);
+            // The finger came up in none of these frames: the end sequence stopped it.
+            EXPECT_EQ(game.SoundLines(),
+                      (std::vector<std::string>{"loop spray", "play confetti", "stop spray"}));
+        } else {
+            game.Down(kScreenCentre);
+            game.Step(30);
+            EXPECT_TRUE(game.Sound().LoopRunning(engine::SoundCue::Spray));
+            game.Up(kScreenCentre);
+            game.Step();
+            EXPECT_EQ(game.SoundLines(), (std::vector<std::string>{"loop spray", "stop spray"}));
+            // A second touch sprays again.
+            game.Down(kScreenCentre);
+            game.Step();
+            EXPECT_TRUE(game.Sound().LoopRunning(engine::SoundCue::Spray));
+            game.Up(kScreenCentre);
+            game.Step();
+        }
+        EXPECT_FALSE(game.Sound().LoopRunning(engine::SoundCue::Spray));
+        EXPECT_EQ(game.Sound().LoopsRunning(), 1) << "only the sea";
+    }
+}
+
+TEST(CleaningSound, AWashHeldThroughTheEndPlaysTheSameWithoutSound) {
+    WashingSetup setup;
+    setup.paintRadius = 12;
+    WashingGame wash(setup);
+    WashHeldThroughTheEnd(wash);
+    setup.silent = true;
+    WashingGame silent(setup);
+    WashHeldThroughTheEnd(silent);
+    EXPECT_EQ(wash.game.Outcome(), silent.game.Outcome());
+}
+
+TEST(CleaningSound, ASceneThatGoesMidSprayStopsTheSpray) {
+    WashingGame wash;
+    GameFixture& game = wash.game;
+    game.Down(kScreenCentre);
+    game.Step();
+    ASSERT_TRUE(game.Sound().LoopRunning(engine::SoundCue::Spray));
+    game.engine.LoadScene(0);
+    EXPECT_FALSE(game.Sound().LoopRunning(engine::SoundCue::Spray));
+    EXPECT_FALSE(game.Sound().LoopRunning(engine::SoundCue::SeaAmbience)) << "the manager went";
+    game.Step();
+    EXPECT_EQ(game.Sound().LoopsRunning(), 1) << "the fresh manager's sea";
 }
 
 }  // namespace

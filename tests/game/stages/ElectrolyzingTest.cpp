@@ -43,6 +43,7 @@ constexpr engine::Color kGlow{0.2f, 0.6f, 1.0f, 1.0f};
 
 struct BathSetup {
     float progressSpeed = 0.05f;
+    bool silent = false;  // played with the engine's silent sound service
     std::function<void(engine::Scene&, Manager*, Electrolyzing&)> spoil;
 };
 
@@ -159,7 +160,8 @@ struct Saved {
 
 // A game whose first find hangs at the bath, with or without the stage taking drags.
 struct BathGame {
-    explicit BathGame(BathSetup bath = {}, bool waitForInput = true) : game(Bath(std::move(bath))) {
+    explicit BathGame(BathSetup bath = {}, bool waitForInput = true)
+        : game(bath.silent ? WithoutSound(Bath(bath)) : Bath(bath)) {
         game.Step();
         amphora = game.Find("Amphora");
         game.Stage(0).EndWith(amphora);
@@ -548,6 +550,7 @@ TEST(Electrolyzing, TheRatingPopsUpAndShrinksBack) {
     EXPECT_EQ(stage.feedbackText->GetText(), "Perfect");
     EXPECT_EQ(game.Haptics().Count(engine::HapticPulse::Medium), 3);
     game.StepSeconds(0.5f);
+    game.Step();  // the pop shows its first frame at progress 0
     EXPECT_NEAR(label.LocalScale().x, 1.0f, 1e-3f);
     game.StepSeconds(0.9f);  // the shrink waits twice the pop's length
     EXPECT_NEAR(label.LocalScale().x, 1.0f, 1e-3f);
@@ -622,6 +625,118 @@ TEST(Electrolyzing, TheSceneCheckNamesWhatTheBathNeeds) {
     GameFixture sound(Bath());
     sound.Step();
     EXPECT_TRUE(sound.GetManager().SceneFaults().empty());
+}
+
+// --- Sound --------------------------------------------------------------------------------
+
+// Drags the find down into the bath, holds it there for a while, drags it up and out,
+// and steps until the find has been handed on.
+void DipAndRaise(BathGame& bath) {
+    GameFixture& game = bath.game;
+    game.Down(kScreenCentre);
+    game.Move(kScreenCentre - engine::Vec2(0.0f, 30.0f));
+    game.Step(8);
+    game.Move(kScreenCentre + engine::Vec2(0.0f, 30.0f));
+    for (int i = 0; i < 300 && !HandedOn(game); ++i) game.Step();
+    game.Up(kScreenCentre);
+    ASSERT_TRUE(HandedOn(game));
+}
+
+TEST(ElectrolyzingSound, TheBathIsHeardFromEntryToExitAndTheRatingChimesAsItIsShown) {
+    BathGame bath;
+    GameFixture& game = bath.game;
+    Electrolyzing& stage = bath.stage();
+    game.ClearSound();
+    bool bubbling = false;
+    bool out = false;
+    bool rated = false;
+    bool celebrating = false;
+    game.EveryFrame([&] {
+        std::vector<std::string> expected;
+        if (!bubbling && stage.bubbleParticle->IsPlaying()) {
+            bubbling = true;
+            expected = {"loop bubbles", "loop bath-hum"};
+        }
+        if (!out && stage.currentState == State::Out) {
+            out = true;
+            expected.insert(expected.end(), {"stop bubbles", "stop bath-hum"});
+        }
+        if (!rated && stage.IsRoutineRunning("EndEquipment")) {
+            rated = true;
+            expected.emplace_back("play chime-good-enough");
+        }
+        if (!celebrating && game.GetManager().confettiEffect->IsPlaying()) {
+            celebrating = true;
+            expected.emplace_back("play confetti");
+        }
+        EXPECT_EQ(game.NewSoundLines(), expected) << game.engine.GetTime().frameCount;
+    });
+    DipAndRaise(bath);
+    EXPECT_TRUE(bubbling && out && rated && celebrating);
+    EXPECT_EQ(stage.feedbackText->GetText(), "Good Enough");
+    EXPECT_EQ(game.Sound().LoopsRunning(), 1) << "only the sea";
+
+    BathSetup quiet;
+    quiet.silent = true;
+    BathGame silent(quiet);
+    DipAndRaise(silent);
+    EXPECT_EQ(game.Outcome(), silent.game.Outcome());
+}
+
+TEST(ElectrolyzingSound, EachRatingHasItsChimeAndTheBathStopsOnce) {
+    struct Row {
+        const char* name;
+        float speed;
+        int steps;  // 0: left in until it comes out by itself
+        engine::SoundCue chime;
+    };
+    const int firstPerfect = StepsToReach(0.7f, 0.05f);
+    const Row rows[] = {
+        {"a single step", 0.05f, 1, engine::SoundCue::ChimeGoodEnough},
+        {"the first step in the window", 0.05f, firstPerfect, engine::SoundCue::ChimePerfect},
+        {"exactly 0.8", 0.4f, 2, engine::SoundCue::ChimeGoodEnough},
+        {"left in past 1", 0.05f, 0, engine::SoundCue::ChimeGoodEnough},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        BathSetup setup;
+        setup.progressSpeed = row.speed;
+        BathGame bath(setup);
+        GameFixture& game = bath.game;
+        Electrolyzing& stage = bath.stage();
+        game.ClearSound();
+        bath.Enter();
+        EXPECT_EQ(game.NewSoundLines(),
+                  (std::vector<std::string>{"loop bubbles", "loop bath-hum"}));
+        if (row.steps > 0) {
+            game.Step(row.steps - 1);
+            EXPECT_TRUE(game.NewSoundLines().empty());
+            bath.Leave();
+        } else {
+            for (int i = 0; i < 60 && stage.currentState == State::In; ++i) game.Step();
+            bath.Leave();  // the trigger's leave after the collider went off
+        }
+        EXPECT_EQ(game.NewSoundLines(),
+                  (std::vector<std::string>{"stop bubbles", "stop bath-hum"}));
+        bath.StepToRating();
+        EXPECT_EQ(game.NewSoundLines(),
+                  std::vector<std::string>{std::string("play ") + engine::ToString(row.chime)});
+        for (int i = 0; i < 180 && !HandedOn(game); ++i) game.Step();
+        EXPECT_EQ(game.NewSoundLines(), std::vector<std::string>{"play confetti"});
+        EXPECT_EQ(game.Sound().LoopsRunning(), 1) << "only the sea";
+    }
+}
+
+TEST(ElectrolyzingSound, ASceneThatGoesMidBathStopsTheBath) {
+    BathGame bath;
+    GameFixture& game = bath.game;
+    bath.Enter();
+    game.Step();
+    ASSERT_TRUE(game.Sound().LoopRunning(engine::SoundCue::Bubbles));
+    game.engine.LoadScene(0);
+    EXPECT_FALSE(game.Sound().LoopRunning(engine::SoundCue::Bubbles));
+    EXPECT_FALSE(game.Sound().LoopRunning(engine::SoundCue::BathHum));
+    EXPECT_EQ(game.Sound().LoopsRunning(), 0);
 }
 
 }  // namespace

@@ -347,8 +347,8 @@ TEST(Scraping, HandsOverAfterTheCelebrationAndTheFade) {
     ASSERT_TRUE(scrape.Stage().Ending());
     const std::uint64_t completed = scrape.Frame();  // the contact came in this frame's physics
     // 0.75 s (45 frames) of celebration behind a clear screen, then the 0.4 s fade and
-    // NextScene the moment the flash is opaque: 69 frames (one more where the engine
-    // starts counting a tween made in the routine phase at the next frame's update).
+    // NextScene the moment the flash is opaque: 69 frames, and one more because the fade
+    // shows its first frame at progress 0.
     while (scrape.Frame() < completed + 45) {
         scrape.game.Step();
         EXPECT_EQ(scrape.game.Flash().GetColor().a, 0.0f);
@@ -356,8 +356,7 @@ TEST(Scraping, HandsOverAfterTheCelebrationAndTheFade) {
     scrape.StepUntilHandedOn();
     ASSERT_EQ(scrape.game.Stage(3).activations.size(), 1u);
     const std::uint64_t frames = scrape.game.Stage(3).activations[0].frame - completed;
-    EXPECT_GE(frames, 69u);
-    EXPECT_LE(frames, 70u);
+    EXPECT_EQ(frames, 70u);
     EXPECT_EQ(scrape.game.Flash().GetColor().a, 1.0f);
     EXPECT_FALSE(scrape.Stage().sceneParent->ActiveSelf());
     EXPECT_FALSE(scrape.Stage().Ending());
@@ -427,6 +426,60 @@ TEST(Scraping, FindThatCannotCompleteEndsAfterTheFade) {
         scrape.StepUntilHandedOn();
         EXPECT_EQ(scrape.game.Stage(3).activations.size(), 1u) << c.name;
     }
+}
+
+// --- Sound --------------------------------------------------------------------------------
+
+// Sweeps the spatula over Amphora's crust until the stage completes, then on until the
+// find is handed on.
+void ScrapeItOff(ScrapeGame& scrape) {
+    scrape.Reach("Amphora");
+    scrape.SweepTo(3.5f);
+    ASSERT_TRUE(scrape.Stage().Ending());
+    scrape.StepUntilHandedOn();
+    ASSERT_EQ(scrape.game.Stage(3).activations.size(), 1u);
+}
+
+TEST(ScrapingSound, EachPieceScrapesInItsFrameAndTheRestGoesWithOneScrape) {
+    ScrapeGame scrape(ScrapeSetup(10));
+    OuterScrapes& crust = scrape.Crust("Amphora");
+    Manager& manager = scrape.game.GetManager();
+    scrape.game.ClearSound();
+    std::size_t cleaned = 0;
+    bool ending = false;
+    bool celebrating = false;
+    scrape.game.EveryFrame([&] {
+        std::vector<std::string> expected(crust.cleanedScrapes.size() - cleaned, "play scrape");
+        cleaned = crust.cleanedScrapes.size();
+        if (!ending && scrape.Stage().Ending()) {
+            ending = true;
+            expected.emplace_back("play scrape");  // the two left, flung together
+        }
+        if (!celebrating && manager.confettiEffect->IsPlaying()) {
+            celebrating = true;
+            expected.emplace_back("play confetti");
+        }
+        EXPECT_EQ(scrape.game.NewSoundLines(), expected) << scrape.Frame();
+    });
+    ScrapeItOff(scrape);
+    EXPECT_EQ(cleaned, 8u);
+    EXPECT_TRUE(celebrating);
+    EXPECT_EQ(scrape.game.PlayTimes(engine::SoundCue::Scrape).size(), 9u);
+    EXPECT_EQ(scrape.game.Sound().LoopsRunning(), 1) << "only the sea";
+
+    ScrapeGame silent(WithoutSound(ScrapeSetup(10)));
+    ScrapeItOff(silent);
+    EXPECT_EQ(scrape.game.Outcome(), silent.game.Outcome());
+}
+
+TEST(ScrapingSound, FlingingWhatIsLeftScrapesOnceAndNotAgainWhenNothingIsLeft) {
+    ScrapeGame scrape(ScrapeSetup(10));
+    OuterScrapes& crust = scrape.Crust("Amphora");
+    scrape.game.ClearSound();
+    crust.RemoveAll();
+    EXPECT_EQ(scrape.game.SoundLines(), std::vector<std::string>{"play scrape"});
+    crust.RemoveAll();
+    EXPECT_EQ(scrape.game.SoundLines(), std::vector<std::string>{"play scrape"});
 }
 
 }  // namespace

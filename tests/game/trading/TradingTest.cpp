@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <limits>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/particles/ParticleSystem.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -353,6 +355,75 @@ TEST(Trading, PlatformStopsAtItsAngleAtPaymentAndSpinsOnFromItNextTime) {
     EXPECT_LT(engine::Angle(platform.LocalRotation(), paid), 2.0f) << "spins on from its angle";
     game.StepSeconds(1.0f);
     EXPECT_NEAR(engine::Angle(platform.LocalRotation(), paid), 360.0f / 7.0f, 2.5f);
+}
+
+// --- Sound --------------------------------------------------------------------------------
+
+// Sells Find 0 through the bubble's three buttons, pressing Sell twice and asking for
+// Accept and Sure from code before their buttons show, then steps until play is back at
+// the throwing stage. Returns the game time of the payment's press.
+double SellFindZero(GameFixture& game) {
+    Trading& trading = TradingOf(game);
+    Arrive(game, "Find 0");
+    PressButton(game, kSell);
+    PressButton(game, kSell);
+    trading.Accept();
+    trading.Sure();
+    StepUntilAwaiting(game, kAccept);
+    PressButton(game, kAccept);
+    const double accepted = game.engine.GetTime().time;
+    StepUntilAwaiting(game, kSure);
+    PressButton(game, kSure);
+    FixtureStage& throwing = game.Stage(0);
+    for (int i = 0; i < 300 && throwing.activations.size() < 2; ++i) game.Step();
+    EXPECT_EQ(throwing.activations.size(), 2u);
+    return accepted;
+}
+
+TEST(TradingSound, TakenPressesClickCustomersBlipAsTheySpeakAndCoinsTickWhileMoneyRises) {
+    GameFixture game(TradingSetup());
+    game.Step();
+    Trading& trading = TradingOf(game);
+    game.ClearSound();
+    int awaited = -1;
+    bool celebrating = false;
+    std::vector<std::string> heard;
+    game.EveryFrame([&] {
+        std::vector<std::string> expected;
+        const int now = trading.AwaitedButton();
+        if (awaited >= 0 && now < 0) expected.emplace_back("play ui-click");
+        if (awaited < 0 && now >= 0) expected.emplace_back("play customer-blip");
+        awaited = now;
+        if (!celebrating && game.GetManager().confettiEffect->IsPlaying()) {
+            celebrating = true;
+            expected.emplace_back("play confetti");
+        }
+        std::vector<std::string> lines = game.NewSoundLines();
+        std::erase(lines, "play coin-count");  // ticks: timed below
+        heard.insert(heard.end(), lines.begin(), lines.end());
+        EXPECT_EQ(lines, expected) << game.engine.GetTime().frameCount;
+    });
+    const double accepted = SellFindZero(game);
+    EXPECT_EQ(heard, (std::vector<std::string>{
+                         "play customer-blip", "play ui-click", "play customer-blip",
+                         "play ui-click", "play confetti", "play customer-blip", "play ui-click"}));
+    EXPECT_EQ(game.Settings().GetInt("Money"), 14);
+
+    // Paid 0.5 s after the press; the count-up runs from 0.3 s after that for 0.6 s.
+    const std::vector<double> coins = game.PlayTimes(engine::SoundCue::CoinCount);
+    ASSERT_GE(coins.size(), 2u);
+    EXPECT_LE(coins.size(), 6u) << "a few ticks, not one a frame";
+    EXPECT_NEAR(coins.front(), accepted + 0.8, 0.02) << "the first coin comes with the count-up";
+    EXPECT_LE(coins.back(), accepted + 1.4 + 0.02);
+    for (std::size_t i = 1; i < coins.size(); ++i) {
+        EXPECT_GE(coins[i] - coins[i - 1], Manager::kCoinTickSeconds - 1e-6) << i;
+    }
+    EXPECT_EQ(game.Sound().LoopsRunning(), 1) << "only the sea";
+
+    GameFixture silent(WithoutSound(TradingSetup()));
+    silent.Step();
+    SellFindZero(silent);
+    EXPECT_EQ(game.Outcome(), silent.Outcome());
 }
 
 }  // namespace

@@ -165,7 +165,7 @@ TEST_F(ExtensionsTest, RescaleRunsWithTheDefaultEase) {
     engine::Transform& t = node.GetTransform();
     t.SetLocalScale({0, 0, 0});
     Extensions::Rescale(node, 1.0f, Vec3(1, 1, 1));
-    Steps(30);  // made before the first frame: 0.5 s of 1 s have passed
+    Steps(1 + 30);  // made before the first frame: 0.5 s of 1 s after its first update
     const float expected = engine::Evaluate(engine::Ease::OutQuad, 0.5f);
     EXPECT_NEAR(t.LocalScale().x, expected, 1e-3f);
 }

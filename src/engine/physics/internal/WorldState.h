@@ -1,0 +1,200 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/core/Math.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/internal/Broadphase.h"
+#include "engine/physics/internal/ContactSolver.h"
+#include "engine/physics/internal/MeshShape.h"
+#include "engine/scene/Ref.h"
+
+namespace engine {
+
+class Engine;
+
+// Broadphase groups, and which groups each pairs with. Solid pairs are the simulation's;
+// a pair with a trigger is only a candidate for the trigger tests (the dispatcher never
+// computes contacts for it). A trigger without a body never pairs with a static collider
+// (such a pair needs a body on one side); one carried by a body may. Bodies without a
+// solid collider are in no group.
+inline constexpr int kGroupDynamic = 1 << 0;
+inline constexpr int kGroupStatic = 1 << 1;
+inline constexpr int kGroupKinematic = 1 << 2;
+inline constexpr int kGroupTrigger = 1 << 3;         // a trigger without a body
+inline constexpr int kGroupCarriedTrigger = 1 << 4;  // a trigger on a body
+inline constexpr int kGroupAnyTrigger = kGroupTrigger | kGroupCarriedTrigger;
+inline constexpr int kMaskDynamic =
+    kGroupDynamic | kGroupStatic | kGroupKinematic | kGroupAnyTrigger;
+inline constexpr int kMaskStatic = kGroupDynamic | kGroupCarriedTrigger;
+inline constexpr int kMaskKinematic = kGroupDynamic | kGroupAnyTrigger;
+inline constexpr int kMaskTrigger = kGroupDynamic | kGroupKinematic | kGroupCarriedTrigger;
+inline constexpr int kMaskCarriedTrigger =
+    kGroupDynamic | kGroupStatic | kGroupKinematic | kGroupAnyTrigger;
+
+enum class Role : std::uint8_t {
+    Inert,      // no usable shape (a mesh collider without mesh)
+    Part,       // solid collider of a dynamic body: part of the body's shape
+    Static,     // solid collider without a body: follows its node
+    Kinematic,  // solid collider of a kinematic body: follows its node, pushes bodies
+    Trigger,    // any trigger: follows its node
+};
+
+// Pose stamps name "where an object is": they change whenever it moves or is rebuilt.
+inline constexpr std::uint64_t kNoStamp = ~std::uint64_t{0};
+
+// A pair the broadphase keeps between a trigger and another object, with what the last
+// exact test of it found.
+struct TriggerCandidate {
+    const btCollisionObject* other = nullptr;
+    std::uint64_t triggerStamp = kNoStamp;  // the poses the last test saw
+    std::uint64_t otherStamp = kNoStamp;
+    std::uint64_t touching = 0;  // bit i: part i of the other side overlapped the trigger
+};
+
+struct ColliderRecord {
+    Ref<Collider> collider;
+    bool live = false;
+    int body = -1;  // slot of the body it belongs to, or -1
+    Role role = Role::Inert;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;  // its own object unless it is a Part
+    std::shared_ptr<MeshShape> mesh;
+    Vec3 localCenter{0.0f};       // the shape's origin in the node's local space
+    Vec3 scale{1.0f};             // the node's world scale the shape was built for
+    Mat4 synced{0.0f};            // the node's world matrix the pose was last taken from
+    std::uint64_t poseStamp = 0;  // its own object's pose
+    // A trigger's broadphase pairs; a pair of two triggers is kept by the lower slot.
+    std::vector<TriggerCandidate> candidates;
+};
+
+struct BodyRecord {
+    Ref<Rigidbody> body;
+    bool live = false;
+    std::unique_ptr<btRigidBody> rigid;          // only while dynamic
+    std::unique_ptr<btCollisionShape> ownShape;  // compound, or the bodyless sphere
+    std::vector<std::uint32_t> parts;
+    btTransform offset = btTransform::getIdentity();  // node frame -> simulated frame
+    btTransform offsetInverse = btTransform::getIdentity();
+    // What the node's pose was last taken from or written to: for a root node its
+    // local version, otherwise its world matrix.
+    std::uint64_t syncedVersion = 0;
+    Mat4 synced{0.0f};
+    Vec3 scale{1.0f};
+    bool descendantParts = false;  // some part sits on a node below the body's
+    std::uint64_t chainVersion = 0;
+    btTransform stepStart = btTransform::getIdentity();  // simulated pose before the step
+    std::uint64_t poseStamp = 0;                         // the simulated pose
+};
+
+// Contacts are never computed for a pair with a trigger: such pairs are only kept so
+// that the trigger tests can take their candidates from the broadphase. Nor for a pair
+// whose own bounds are apart (the broadphase keeps such pairs because it holds moving
+// bodies in larger bounds): what contacts it had are dropped, as the library itself would
+// drop them.
+class WorldDispatcher final : public btCollisionDispatcher {
+public:
+    explicit WorldDispatcher(btCollisionConfiguration* config);
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+
+private:
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                             const btDispatcherInfo& info);
+    btManifoldArray manifolds_;  // reused
+};
+
+// The simulation library's world with its passes cut short where their results are
+// never used here, and the broadphase bounds of moving bodies kept by the world itself:
+//   - bodies never sleep and every contact is solved in one batch, so the islands of
+//     touching bodies (which serve only to put islands to sleep and to solve them apart)
+//     are not built;
+//   - where a body will be after the step is predicted, and predictive contacts are made,
+//     only for bodies whose step is long enough for swept motion (the others' predicted
+//     poses serve only to grow their bounds, which the broadphase does itself);
+//   - each step a dynamic body's bounds are taken where it is (with its predicted pose
+//     when it is swept), and the broadphase holds them (WorldBroadphase::Hold); after
+//     the step, where the step took it.
+// Every contact is computed from the same poses as in the library's own passes.
+class SimulationWorld final : public btDiscreteDynamicsWorld {
+public:
+    SimulationWorld(btDispatcher* dispatcher, WorldBroadphase* broadphase,
+                    btConstraintSolver* solver, btCollisionConfiguration* config);
+
+    // Gives the body its bounds where it is now, and makes the broadphase hold them.
+    void HoldBody(btRigidBody& body);
+    // After the step: gives the body its bounds where the step left it, and makes the
+    // broadphase hold them together with where the step began.
+    void HoldBodyMotion(btRigidBody& body);
+
+protected:
+    void calculateSimulationIslands() override {}
+    void solveConstraints(btContactSolverInfo& solverInfo) override;
+    void predictUnconstraintMotion(btScalar timeStep) override;
+    void createPredictiveContacts(btScalar timeStep) override;
+    void updateAabbs() override;
+
+private:
+    bool Swept(const btRigidBody& body, btScalar timeStep) const;
+    // The body's shape's bounds at `pose`, grown by the contact threshold.
+    static void BoundsAt(const btRigidBody& body, const btTransform& pose, btVector3& lo,
+                         btVector3& hi);
+
+    WorldBroadphase& broadphase_;
+    btAlignedObjectArray<btRigidBody*> swept_;  // reused
+};
+
+// Everything the physics world keeps: the simulation library's objects and the records
+// of the colliders and bodies taking part, with the look-ups that casts and trigger
+// tests share. Records are named by slot (an index reused once its record is free).
+struct WorldState {
+    explicit WorldState(Engine& owner);
+    WorldState(const WorldState&) = delete;
+    WorldState& operator=(const WorldState&) = delete;
+    ~WorldState();
+
+    // Whether a collider takes part and its node's layer is in `mask`.
+    bool Sees(std::uint32_t slot, std::uint32_t mask) const;
+    // Whether a trigger and another collider may pair: a body on one side, and not both
+    // of the same body.
+    static bool PairAllowed(const ColliderRecord& a, const ColliderRecord& b) {
+        if (a.body < 0 && b.body < 0) return false;
+        return a.body != b.body;
+    }
+    // The body a collision object simulates, or nullptr for a collider's own object.
+    const BodyRecord* BodyOfObject(const btCollisionObject& object) const;
+
+    Engine& engine;
+    btDefaultCollisionConfiguration config;
+    WorldDispatcher dispatcher;
+    WorldBroadphase broadphase;
+    ContactSolver solver;
+    SimulationWorld world;
+
+    std::vector<ColliderRecord> colliders;
+    std::vector<std::uint32_t> freeColliders;
+    std::vector<BodyRecord> bodies;
+    std::vector<std::uint32_t> freeBodies;
+    std::unordered_map<const Mesh*, std::shared_ptr<MeshShape>> meshes;
+};
+
+// Calls `visit(index, shape, pose)` for each child of a dynamic body's simulated shape
+// placed at `pose` (the shape itself when it is not a compound), with the child's pose.
+template <class Visit>
+void ForEachPart(const btCollisionShape& shape, const btTransform& pose, Visit&& visit) {
+    if (!shape.isCompound()) {
+        visit(0, shape, pose);
+        return;
+    }
+    const auto& compound = static_cast<const btCompoundShape&>(shape);
+    for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+        visit(i, *compound.getChildShape(i), pose * compound.getChildTransform(i));
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/runtime/Engine.h"
+#include "render/GlContext.h"
+#include "render/Renderer.h"
+
+namespace content::art::test {
+
+inline constexpr int kPhoneWidth = 720;
+inline constexpr int kPhoneHeight = 1280;
+inline constexpr float kFrame = 1.0f / 60.0f;
+
+// A hidden 720 x 1280 window with the renderer and a headless engine whose screen is the
+// window: the harbour art drawn as a phone shows it. With SEAFINDS_ART_PICTURES set to a
+// folder, Picture(name) also writes the frame there as name.png for a person to look at.
+class ArtRenderFixture : public ::testing::Test {
+protected:
+    ArtRenderFixture() : gl_(kPhoneWidth, kPhoneHeight) {}
+
+    void SetUp() override {
+        SEAFINDS_REQUIRE_GL(gl_);
+        std::string error;
+        ASSERT_TRUE(renderer.Initialise(error)) << error;
+        engine.SetScreenSize(kPhoneWidth, kPhoneHeight);
+        engine.Log().SetMinimumLevel(engine::LogLevel::Warning);
+    }
+
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) engine.Step(kFrame);
+    }
+    void Draw() {
+        renderer.Render(engine, kPhoneWidth, kPhoneHeight);
+        renderer.ReadPixels(kPhoneWidth, kPhoneHeight, pixels);
+    }
+    // Draws and, when asked for, writes the frame as a PNG; with
+    // SEAFINDS_ART_PICTURE_SHRINK = n (2, 3, ...) at 1/n of the size, each pixel the
+    // average of n x n.
+    void Picture(const std::string& name) {
+        Draw();
+        const char* folder = std::getenv("SEAFINDS_ART_PICTURES");
+        if (folder == nullptr) return;
+        const char* shrinkText = std::getenv("SEAFINDS_ART_PICTURE_SHRINK");
+        const int n = shrinkText != nullptr ? std::max(1, std::atoi(shrinkText)) : 1;
+        const int w = kPhoneWidth / n;
+        const int h = kPhoneHeight / n;
+        std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * h * 3);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                for (int c = 0; c < 3; ++c) {
+                    int sum = 0;
+                    for (int dy = 0; dy < n; ++dy) {
+                        for (int dx = 0; dx < n; ++dx) {
+                            sum +=
+                                pixels[4 * ((static_cast<std::size_t>(y) * n + dy) * kPhoneWidth +
+                                            static_cast<std::size_t>(x) * n + dx) +
+                                       c];
+                        }
+                    }
+                    out[3 * (static_cast<std::size_t>(y) * w + x) + c] =
+                        static_cast<std::uint8_t>(sum / (n * n));
+                }
+            }
+        }
+        const std::string path = std::string(folder) + "/" + name + ".png";
+        stbi_write_png(path.c_str(), w, h, 3, out.data(), w * 3);
+    }
+
+public:
+    // The pixel at (x, y) from the lower-left corner, of the last frame drawn.
+    engine::Color At(int x, int y) const {
+        const std::size_t i =
+            4 * (static_cast<std::size_t>(kPhoneHeight - 1 - y) * kPhoneWidth + x);
+        return {pixels[i] / 255.0f, pixels[i + 1] / 255.0f, pixels[i + 2] / 255.0f, 1.0f};
+    }
+
+protected:
+    render::test::GlContext gl_;  // first: outlives the renderer
+
+protected:
+    engine::Engine engine;
+    render::Renderer renderer;
+    std::vector<std::uint8_t> pixels;
+};
+
+}  // namespace content::art::test
