@@ -23,7 +23,11 @@ using engine::MaterialPtr;
 using engine::ShadingKind;
 using engine::Vec3;
 
-constexpr int kAtlasPadding = 3;  // texels kept free around every chart of the atlas
+constexpr int kAtlasPadding = 3;          // texels kept free around every chart of the atlas
+constexpr int kCorrosionMottleSize = 64;  // texels a side, tiled over the atlas
+// The sun's highlight on the bare metal (the coat hides it while it lies on).
+constexpr Color kBareMetalHighlight{0.3f, 0.3f, 0.3f, 1.0f};
+constexpr float kBareMetalShininess = 40.0f;
 
 Color Scaled(Color c, float factor) {
     return {std::min(1.0f, c.r * factor), std::min(1.0f, c.g * factor),
@@ -42,6 +46,19 @@ MaterialPtr Mottled(const std::string& name, Color color, std::uint32_t seed, in
     auto material = std::make_shared<Material>(name, ShadingKind::LitOpaque);
     material->SetTexture(engine::properties::kMainTex, engine::TextureBuilder::Noise(look, seed));
     return material;
+}
+
+// The corrosion coat's texture: grey mottling (opaque) that "_Color" tints, so the same
+// corrosion colour reads as a crust of patches rather than paint.
+engine::TexturePtr CorrosionMottle(const std::string& findName, std::uint32_t seed) {
+    engine::NoiseTextureSettings look;
+    look.width = look.height = kCorrosionMottleSize;
+    look.cells = 6;
+    look.octaves = 3;
+    look.low = {0.7f, 0.7f, 0.7f, 1.0f};
+    look.high = {1.0f, 1.0f, 1.0f, 1.0f};
+    look.name = findName + " Corrosion";
+    return engine::TextureBuilder::Noise(look, seed ^ 0xc0a7u);
 }
 
 void Include(engine::Bounds& bounds, Vec3 p) {
@@ -84,13 +101,21 @@ FindBlueprint BuildFindBlueprint(const FindDefinition& find) {
     blueprint.dirtTexture =
         BuildDirtTexture(raster, find.dirt, blueprint.bounds, find.name + " Dirt");
 
+    // The corrosion is a coat over the clean metal: mottled in shades of its colour while
+    // "_Color"'s alpha is 1, the base colours (and the metal's highlight) showing through
+    // as the bath takes the alpha down, the clean find at 0.
     blueprint.corrosionMaterial =
-        std::make_shared<Material>(find.name + " Corrosion", ShadingKind::LitOpaque);
-    blueprint.corrosionMaterial->SetTexture(engine::properties::kMainTex, blueprint.baseTexture);
+        std::make_shared<Material>(find.name + " Corrosion", ShadingKind::LitCoated);
+    blueprint.corrosionMaterial->SetTexture(engine::properties::kMainTex,
+                                            CorrosionMottle(find.name, seed));
     Color corrosion = find.look.corrosionColor;
     corrosion.a = 1.0f;
     blueprint.corrosionMaterial->SetColor(engine::properties::kColor, corrosion);
+    blueprint.corrosionMaterial->SetTexture(engine::properties::kUnderTex, blueprint.baseTexture);
+    blueprint.corrosionMaterial->SetColor(engine::properties::kUnderColor, Color::White());
     blueprint.corrosionMaterial->SetColor(engine::properties::kEmissionColor, Color::Black());
+    blueprint.corrosionMaterial->SetColor(engine::properties::kSpecColor, kBareMetalHighlight);
+    blueprint.corrosionMaterial->SetFloat(engine::properties::kShininess, kBareMetalShininess);
 
     blueprint.dirtMaterial =
         std::make_shared<Material>(find.name + " Dirt", ShadingKind::LitTransparent);

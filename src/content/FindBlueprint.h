@@ -30,9 +30,11 @@ struct FindBlueprint {
     // serves the renderer and the mesh collider, whose ray hits report the texture
     // coordinate the washing stage paints at.
     engine::MeshPtr mesh;
-    // Material 0, the corrosion layer: "_MainTex" holds the clean base colours,
-    // "_Color" the corrosion drawn over them (alpha 1: fully corroded, 0: clean), and
-    // "_EmissionColor" starts black. The electrolysis stage changes its colours.
+    // Material 0, LitCoated: the corrosion is the coat ("_Color", the corrosion colour,
+    // times "_MainTex", a grey mottling) over the clean metal ("_UnderTex" = baseTexture,
+    // "_UnderColor" white, with a soft highlight that shows only where it is bare). The
+    // coat's alpha is "_Color"'s: 1 fully corroded, 0 clean. "_EmissionColor" starts
+    // black. The electrolysis stage changes "_Color" and "_EmissionColor".
     engine::MaterialPtr corrosionMaterial;
     // Material 1, the dirt layer drawn over the whole find: "_MainTex" is the readable
     // 256 x 256 dirt texture, whose texels of non-zero alpha are the dirt to wash off.

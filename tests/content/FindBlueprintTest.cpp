@@ -139,7 +139,13 @@ TEST(FindBlueprint, ShippedFindsHaveSoundMeshesMaterialsAndPieces) {
         rust.a = 1.0f;
         EXPECT_EQ(corrosion.GetColor(engine::properties::kColor), rust);
         EXPECT_EQ(corrosion.GetColor(engine::properties::kEmissionColor), Color::Black());
-        EXPECT_EQ(corrosion.GetTexture(engine::properties::kMainTex), blueprint.baseTexture);
+        // The corrosion is a coat over the clean base colours.
+        EXPECT_EQ(corrosion.Kind(), engine::ShadingKind::LitCoated);
+        EXPECT_EQ(corrosion.GetTexture(engine::properties::kUnderTex), blueprint.baseTexture);
+        EXPECT_EQ(corrosion.GetColor(engine::properties::kUnderColor), Color::White());
+        const engine::TexturePtr coat = corrosion.GetTexture(engine::properties::kMainTex);
+        ASSERT_NE(coat, nullptr);
+        EXPECT_NE(coat, blueprint.baseTexture);
         const engine::Material& dirt = *materials[1];
         EXPECT_EQ(dirt.GetTexture(engine::properties::kMainTex), blueprint.dirtTexture);
         ASSERT_NE(blueprint.dirtTexture, nullptr);
@@ -429,6 +435,8 @@ TEST(FindBlueprint, BuildsTheSameFindByteForByte) {
         ExpectSamePieces(first.crustPieces, again.crustPieces);
         ExpectSameTexture(*first.dirtTexture, *again.dirtTexture);
         ExpectSameTexture(*first.baseTexture, *again.baseTexture);
+        ExpectSameTexture(*first.corrosionMaterial->GetTexture(engine::properties::kMainTex),
+                          *again.corrosionMaterial->GetTexture(engine::properties::kMainTex));
     }
 }
 

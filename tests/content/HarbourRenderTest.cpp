@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "HarbourFixture.h"
 #include "content/HarbourScene.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/PropertyId.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "game/flow/CollectableObject.h"
@@ -67,6 +72,26 @@ protected:
         return changed;
     }
 
+    // The pixels of the box that `node` covers: those that change when it is hidden.
+    std::vector<std::size_t> Covered(Harbour& harbour, engine::Node& node, float x0, float y0,
+                                     float x1, float y1) {
+        const std::vector<std::uint8_t> shown = Draw(harbour);
+        node.SetActive(false);
+        const std::vector<std::uint8_t> hidden = Draw(harbour);
+        node.SetActive(true);
+        std::vector<std::size_t> covered;
+        for (int y = static_cast<int>(y0 * kHeight); y < static_cast<int>(y1 * kHeight); ++y) {
+            for (int x = static_cast<int>(x0 * kWidth); x < static_cast<int>(x1 * kWidth); ++x) {
+                const std::size_t i =
+                    4 * (static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x));
+                int difference = 0;
+                for (int c = 0; c < 3; ++c) difference += std::abs(shown[i + c] - hidden[i + c]);
+                if (difference > 12) covered.push_back(i);
+            }
+        }
+        return covered;
+    }
+
     render::test::GlContext gl_;
     render::Renderer renderer_;
 };
@@ -92,6 +117,66 @@ TEST_F(HarbourRender, EachStageOpenedDirectlyShowsItsFindAndItsTool) {
         EXPECT_GT(Changed(harbour, find, 0.25f, 0.25f, 0.75f, 0.75f), pixels / 200);
         EXPECT_GT(Changed(harbour, *tool, 0.0f, 0.0f, 1.0f, 1.0f), pixels / 400) << view.tool;
     }
+}
+
+// A find out of the bath has its corrosion cleared ("_Color" at alpha 0): it is drawn as
+// its clean metal, just as a plain material of its base colours and highlight draws it,
+// and not black; with the coat on it looks otherwise.
+TEST_F(HarbourRender, AFindOutOfTheBathShowsItsCleanMetal) {
+    const int index = FirstFindThrough(ShippedCatalogue(), 5);
+    Harbour harbour({4, index}, kWidth, kHeight);
+    harbour.StepSeconds(1.5f);
+    engine::Node& node = harbour.Find(index)->GetNode();
+    auto* look = node.GetComponent<engine::MeshRenderer>();
+    ASSERT_NE(look, nullptr);
+    const std::vector<engine::MaterialPtr> cleared = look->SharedMaterials();
+    ASSERT_EQ(cleared.size(), 2u);
+    const engine::Material& coated = *cleared[0];
+    ASSERT_EQ(coated.Kind(), engine::ShadingKind::LitCoated);
+    ASSERT_EQ(coated.GetColor(engine::properties::kColor).a, 0.0f);
+
+    const std::vector<std::size_t> find = Covered(harbour, node, 0.2f, 0.2f, 0.8f, 0.8f);
+    ASSERT_GT(find.size(), static_cast<std::size_t>(kWidth * kHeight / 200));
+    const std::vector<std::uint8_t> clean = Draw(harbour);
+
+    // The clean metal on its own: the base colours as a plain lit material.
+    auto metal = std::make_shared<engine::Material>("Metal", engine::ShadingKind::LitOpaque);
+    metal->SetTexture(engine::properties::kMainTex,
+                      coated.GetTexture(engine::properties::kUnderTex));
+    metal->SetColor(engine::properties::kSpecColor,
+                    coated.GetColor(engine::properties::kSpecColor));
+    metal->SetFloat(engine::properties::kShininess,
+                    coated.GetFloat(engine::properties::kShininess));
+    look->SetSharedMaterials({metal, cleared[1]});
+    const std::vector<std::uint8_t> plain = Draw(harbour);
+
+    // And with the corrosion coat on again.
+    auto corroded = coated.Instantiate();
+    engine::Color rust = corroded->GetColor(engine::properties::kColor);
+    rust.a = 1.0f;
+    corroded->SetColor(engine::properties::kColor, rust);
+    look->SetSharedMaterials({corroded, cleared[1]});
+    const std::vector<std::uint8_t> coat = Draw(harbour);
+    look->SetSharedMaterials(cleared);
+
+    long brightness = 0;
+    int unlike = 0;
+    int coatShows = 0;
+    for (const std::size_t i : find) {
+        int fromPlain = 0;
+        int fromCoat = 0;
+        for (int c = 0; c < 3; ++c) {
+            brightness += clean[i + c];
+            fromPlain += std::abs(clean[i + c] - plain[i + c]);
+            fromCoat += std::abs(clean[i + c] - coat[i + c]);
+        }
+        if (fromPlain > 3) ++unlike;
+        if (fromCoat > 12) ++coatShows;
+    }
+    const auto count = static_cast<long>(find.size());
+    EXPECT_GT(brightness / (3 * count), 60) << "the clean find is drawn dark";
+    EXPECT_EQ(unlike, 0) << "of " << count << " pixels of the find";
+    EXPECT_GT(coatShows, static_cast<int>(count / 2)) << "of " << count << " pixels of the find";
 }
 
 }  // namespace
