@@ -46,6 +46,7 @@ void Harbour::Start(std::vector<FindBlueprint> finds, HarbourStart start) {
     engine.SetSettings(std::make_unique<engine::MemorySettingsStore>());
     engine.SetAnalytics(std::make_unique<engine::RecordingAnalytics>());
     engine.SetHaptics(std::make_unique<engine::RecordingHaptics>(&engine.GetTime()));
+    engine.SetSound(std::make_unique<engine::RecordingSound>(&engine.GetTime()));
     engine.Log().SetSink(std::make_unique<engine::RecordingLogSink>());
     for (const FindBlueprint& find : finds) names_.push_back(find.name);
     auto content = std::make_shared<HarbourContent>();
@@ -121,6 +122,10 @@ engine::Vec2 Harbour::Pixels(engine::Vec2 referenceUnits) const {
 
 engine::RecordingLogSink& Harbour::Log() {
     return dynamic_cast<engine::RecordingLogSink&>(engine.Log().Sink());
+}
+
+engine::RecordingSound& Harbour::Sound() {
+    return dynamic_cast<engine::RecordingSound&>(engine.Sound());
 }
 
 engine::MemorySettingsStore& Harbour::Settings() {

@@ -14,6 +14,7 @@
 #include "engine/services/Haptics.h"
 #include "engine/services/Log.h"
 #include "engine/services/SettingsStore.h"
+#include "engine/services/Sound.h"
 
 namespace game {
 class CollectableObject;
@@ -74,6 +75,7 @@ public:
 
     engine::RecordingLogSink& Log();
     engine::MemorySettingsStore& Settings();
+    engine::RecordingSound& Sound();  // every cue the harbour asked for
     // Error lines logged so far.
     std::vector<std::string> Errors();
 

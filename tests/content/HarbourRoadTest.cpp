@@ -11,6 +11,7 @@
 #include "HarbourPlay.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Transform.h"
+#include "engine/services/Sound.h"
 #include "engine/ui/RectTransform.h"
 #include "game/flow/CollectableObject.h"
 #include "game/flow/Manager.h"
@@ -210,6 +211,45 @@ Road PlayRoad(Harbour& harbour, int index) {
     return road;
 }
 
+// Starts of `cue`'s loop among the calls.
+int LoopStarts(const engine::RecordingSound& sound, engine::SoundCue cue) {
+    int starts = 0;
+    for (const engine::RecordingSound::Entry& entry : sound.Calls()) {
+        if (entry.call == engine::RecordingSound::Call::StartLoop && entry.cue == cue) ++starts;
+    }
+    return starts;
+}
+
+// The road of `find` was heard in the harbour: the throw, the catch and the sale always,
+// each stage it goes through by its own sounds and each one it skips not at all; at the
+// end only the sea is held.
+void ExpectEveryStageHeard(const engine::RecordingSound& sound, const FindDefinition& find) {
+    using engine::SoundCue;
+    for (const SoundCue cue :
+         {SoundCue::Throw, SoundCue::Splash, SoundCue::ReelClick, SoundCue::Catch,
+          SoundCue::CustomerBlip, SoundCue::UiClick, SoundCue::CoinCount}) {
+        EXPECT_GT(sound.PlayCount(cue), 0) << engine::ToString(cue);
+    }
+    const auto goesThrough = [&](const char* stage) {
+        for (std::size_t k = 0; k < kStages.size(); ++k) {
+            if (std::string(kStages[k].name) == stage) return find.stages[k].enabled;
+        }
+        ADD_FAILURE() << "no stage " << stage;
+        return false;
+    };
+    EXPECT_EQ(sound.PlayCount(SoundCue::ChiselStrike) > 0, goesThrough("Chiseling"));
+    EXPECT_EQ(sound.PlayCount(SoundCue::MudBreak) > 0, goesThrough("Chiseling"));
+    EXPECT_EQ(LoopStarts(sound, SoundCue::Spray) > 0, goesThrough("Cleaning"));
+    EXPECT_EQ(LoopStarts(sound, SoundCue::Bubbles) > 0, goesThrough("Electrolyzing"));
+    EXPECT_EQ(LoopStarts(sound, SoundCue::BathHum) > 0, goesThrough("Electrolyzing"));
+    // The finger takes the find out in the perfect window.
+    EXPECT_EQ(sound.PlayCount(SoundCue::ChimePerfect), goesThrough("Electrolyzing") ? 1 : 0);
+    EXPECT_EQ(sound.PlayCount(SoundCue::ChimeGoodEnough), 0);
+    EXPECT_EQ(sound.PlayCount(SoundCue::Scrape) > 0, goesThrough("Scraping"));
+    EXPECT_EQ(sound.LoopsRunning(), 1);
+    EXPECT_TRUE(sound.LoopRunning(SoundCue::SeaAmbience));
+}
+
 TEST(HarbourRoad, EveryFindGoesFromTheSeaToTheCustomerByPointerAlone) {
     const std::vector<FindDefinition>& finds = ShippedCatalogue().finds;
     for (std::size_t i = 0; i < finds.size(); ++i) {
@@ -231,6 +271,7 @@ TEST(HarbourRoad, EveryFindGoesFromTheSeaToTheCustomerByPointerAlone) {
         EXPECT_EQ(harbour.GetManager().money, 2 * finds[i].value);
         EXPECT_EQ(harbour.Settings().GetInt("Level"), 1);
         EXPECT_EQ(harbour.Errors(), std::vector<std::string>{});
+        ExpectEveryStageHeard(harbour.Sound(), finds[i]);
         std::printf(
             "%-14s pull %4.1f  chisel %4.1f  wash %4.1f  bath %4.1f  scrape %4.1f  sell %4.1f\n",
             finds[i].name.c_str(), road.pullSeconds, road.stageSeconds[kChiseling],
