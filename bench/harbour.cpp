@@ -1,12 +1,12 @@
 // Frames per second of the whole game at each stage: the harbour scene opened at stage N
 // (as --start-stage N does), one engine step and one frame drawn at 720 x 1280 per
 // iteration, waited for with glFinish, with Mesa's software rasteriser (llvmpipe) in a
-// hidden window of SDL's offscreen driver, with and without the 4x multisampling the
-// game's window asks for. Stages: 0 throw, 1 scrape, 2 chisel, 3 wash, 4 sell, 5 bath.
+// hidden window of SDL's offscreen driver, without multisampling (as the game's window
+// is on a software renderer) and with the 4x it asks for on a GPU. Stages: 0 throw,
+// 1 scrape, 2 chisel, 3 wash, 4 sell, 5 bath.
 //
-// Run it as LP_NUM_THREADS=4 SDL_VIDEODRIVER=offscreen build/bench/bench_harbour (the
-// program sets the driver itself when none is given); LP_NUM_THREADS sets the threads
-// llvmpipe draws with.
+// Run it as build/bench/bench_harbour; it sets SDL_VIDEODRIVER=offscreen and
+// LP_NUM_THREADS=4 (the threads llvmpipe draws with) itself unless they are given.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>

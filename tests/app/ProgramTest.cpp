@@ -331,6 +331,11 @@ TEST(Program, AStartTheCatalogueCannotOpenExitsTwo) {
     const Outcome opened = RunGame(dir, {"--headless", "--frames", "120", "--start-stage", "5",
                                          "--data-dir", "data", "--seed", "2"});
     EXPECT_EQ(opened.exitCode, 0) << opened.err;
+    const Outcome drawn =
+        RunGame(dir, {"--screenshot", "shot.png", "--start-stage", "2", "--start-find", "0",
+                      "--width", "240", "--height", "320", "--seed", "2"});
+    EXPECT_EQ(drawn.exitCode, 0) << drawn.err;
+    EXPECT_EQ(Load(dir / "shot.png").width, 240);
 }
 
 TEST(Program, ABrokenCatalogueStopsTheGameWithTheLoadersMessage) {
