@@ -336,6 +336,11 @@ public:
             std::count_if(bodies_.begin(), bodies_.end(), [](const auto& r) { return r.live; }));
     }
     std::size_t OverlapCount() const { return triggers_.OverlapCount(); }
+    void CollectOverlaps(std::vector<ColliderPair>& out) const {
+        triggers_.ForEachOverlap([&](const Ref<Collider>& a, const Ref<Collider>& b) {
+            out.push_back({a, b});
+        });
+    }
 
 private:
     struct ColliderRecord {
@@ -1214,18 +1219,30 @@ PhysicsWorld& PhysicsWorld::Of(Engine& engine) {
     return engine.AddSystem(std::make_unique<PhysicsWorld>(engine));
 }
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
+PhysicsWorld::PhysicsWorld(Engine& engine)
+    : impl_(std::make_unique<Impl>(engine)), casts_(engine.GetTime()) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance,
                                                 std::uint32_t layerMask) {
-    return impl_->Raycast(origin, direction, maxDistance, layerMask);
+    std::optional<RaycastHit> hit = impl_->Raycast(origin, direction, maxDistance, layerMask);
+    if (casts_.Recording()) {
+        casts_.Record(
+            {CastRecord::Kind::Ray, origin, direction, 0.0f, maxDistance, layerMask, hit});
+    }
+    return hit;
 }
 
 std::optional<RaycastHit> PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 direction,
                                                    float maxDistance, std::uint32_t layerMask) {
-    return impl_->SphereCast(origin, radius, direction, maxDistance, layerMask);
+    std::optional<RaycastHit> hit =
+        impl_->SphereCast(origin, radius, direction, maxDistance, layerMask);
+    if (casts_.Recording()) {
+        casts_.Record(
+            {CastRecord::Kind::Sphere, origin, direction, radius, maxDistance, layerMask, hit});
+    }
+    return hit;
 }
 
 Vec3 PhysicsWorld::Gravity() const {
@@ -1252,6 +1269,11 @@ void PhysicsWorld::OnPhysicsStep(Engine& /*engine*/) {
 }
 void PhysicsWorld::OnSceneUnloaded(Engine& /*engine*/) {
     impl_->SceneUnloaded();
+    casts_.Clear();
+}
+void PhysicsWorld::CollectOverlaps(std::vector<ColliderPair>& out) const {
+    out.clear();
+    impl_->CollectOverlaps(out);
 }
 
 void PhysicsWorld::AddCollider(Collider& collider) {

@@ -41,6 +41,11 @@ public:
 
     std::size_t OverlapCount() const { return current_.size(); }
     std::size_t QueuedCount() const { return queue_.size(); }
+    // Calls `visit(a, b)` for every pair overlapping as of the last step.
+    template <class Visit>
+    void ForEachOverlap(Visit&& visit) const {
+        for (const Pair& p : current_) visit(p.a, p.b);
+    }
 
 private:
     struct Pair {
