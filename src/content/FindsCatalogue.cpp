@@ -4,14 +4,13 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <set>
 #include <sstream>
 #include <string>
-#include <system_error>
 #include <utility>
+
+#include "content/JsonText.h"
 
 namespace content {
 namespace {
@@ -45,28 +44,6 @@ struct Fault {
 
 [[noreturn]] void Fail(const std::string& field, const std::string& what) {
     throw Fault{field + ": " + what};
-}
-
-// A text in quotes as JSON writes it; a broken UTF-8 sequence (a long text cut short)
-// shows as a replacement character.
-std::string Quote(const std::string& text) {
-    return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
-std::string Found(const json& value) {
-    if (value.is_null()) return "null";
-    if (value.is_boolean()) return value.get<bool>() ? "true" : "false";
-    if (value.is_string()) {
-        std::string text = value.get<std::string>();
-        if (text.size() > 40) {
-            text.resize(37);
-            text += "...";
-        }
-        return Quote(text);
-    }
-    if (value.is_number()) return value.dump();
-    if (value.is_array()) return "an array of " + std::to_string(value.size());
-    return "an object";
 }
 
 std::string FormatNumber(double value) {
@@ -486,34 +463,6 @@ FindsCatalogue ReadCatalogue(const json& root) {
     return catalogue;
 }
 
-// Line and column (both from 1) of a byte offset into the text.
-std::pair<std::size_t, std::size_t> LineAndColumn(std::string_view text, std::size_t offset) {
-    std::size_t line = 1;
-    std::size_t column = 1;
-    for (std::size_t k = 0; k < offset && k < text.size(); ++k) {
-        if (text[k] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return {line, column};
-}
-
-// The parser's own words, without its prefix and position.
-std::string ParseReason(std::string what) {
-    if (!what.empty() && what.front() == '[') {
-        const std::size_t end = what.find("] ");
-        if (end != std::string::npos) what.erase(0, end + 2);
-    }
-    if (what.rfind("parse error", 0) == 0) {
-        const std::size_t at = what.find(": ");
-        if (at != std::string::npos) what.erase(0, at + 2);
-    }
-    return what;
-}
-
 }  // namespace
 
 const char* ToString(ShapeKind kind) {
@@ -540,21 +489,13 @@ const char* ToString(ShapeKind kind) {
 
 CatalogueResult ParseFindsCatalogue(std::string_view text, const std::string& fileName) {
     CatalogueResult result;
-    json root;
-    try {
-        root = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& error) {
-        // The parser's byte position is one past the offending character.
-        const std::size_t offset = error.byte > 0 ? error.byte - 1 : 0;
-        const auto [line, column] = LineAndColumn(text, offset);
-        result.error = fileName + ": not valid JSON at line " + std::to_string(line) + ", column " +
-                       std::to_string(column) + ": " + ParseReason(error.what());
-        return result;
-    } catch (const json::exception& error) {
-        // A number too large for a double, which the parser reports without a position.
-        result.error = fileName + ": not valid JSON: " + ParseReason(error.what());
+    std::string problem;
+    const std::optional<json> parsed = ParseJson(text, problem);
+    if (!parsed) {
+        result.error = fileName + ": " + problem;
         return result;
     }
+    const json& root = *parsed;
     try {
         result.catalogue = ReadCatalogue(root);
     } catch (const Fault& fault) {
@@ -569,43 +510,13 @@ CatalogueResult ParseFindsCatalogue(std::string_view text, const std::string& fi
 
 CatalogueResult LoadFindsCatalogue(const std::filesystem::path& file) {
     const std::string name = file.string();
-    CatalogueResult result;
-    std::error_code error;
-    const auto status = std::filesystem::status(file, error);
-    if (status.type() == std::filesystem::file_type::not_found) {
-        result.error = name + ": cannot be read: no such file";
+    TextFileResult read = ReadTextFile(file, kMaximumCatalogueBytes, "a catalogue");
+    if (!read.text) {
+        CatalogueResult result;
+        result.error = name + ": " + read.error;
         return result;
     }
-    if (error) {
-        result.error = name + ": cannot be read: " + error.message();
-        return result;
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-        result.error = name + ": cannot be read: not a regular file";
-        return result;
-    }
-    const std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (error) {
-        result.error = name + ": cannot be read: " + error.message();
-        return result;
-    }
-    if (size > kMaximumCatalogueBytes) {
-        result.error = name + ": cannot be read: " + std::to_string(size) +
-                       " bytes is more than a catalogue may hold (" +
-                       std::to_string(kMaximumCatalogueBytes) + ")";
-        return result;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in.is_open()) {
-        result.error = name + ": cannot be read: it cannot be opened";
-        return result;
-    }
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        result.error = name + ": cannot be read: reading failed";
-        return result;
-    }
-    return ParseFindsCatalogue(text, name);
+    return ParseFindsCatalogue(*read.text, name);
 }
 
 }  // namespace content
