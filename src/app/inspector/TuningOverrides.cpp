@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <typeindex>
 #include <typeinfo>
 
 #include "content/JsonText.h"
@@ -236,7 +237,11 @@ bool SameTarget(const TuningOverride& a, const TuningOverride& b) {
            a.field == b.field && a.index == b.index;
 }
 
-engine::Component* FindComponent(const engine::Node& node, const ComponentTable& table, int which) {
+engine::Component* FindComponent(engine::Node& node, const ComponentTable& table, int which) {
+    // The transform is the node's own, not one of its listed components.
+    if (table.type == std::type_index(typeid(engine::Transform))) {
+        return which == 0 ? &node.GetTransform() : nullptr;
+    }
     int seen = 0;
     for (const auto& component : node.Components()) {
         if (std::type_index(typeid(*component)) != table.type) continue;
