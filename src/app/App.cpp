@@ -14,6 +14,7 @@
 #include "app/Scenes.h"
 #include "app/Screenshot.h"
 #include "app/Services.h"
+#include "app/inspector/InspectorHook.h"
 #include "engine/runtime/Engine.h"
 #include "render/Renderer.h"
 
@@ -44,6 +45,12 @@ App::App(const AppOptions& options) : options_(options) {
 App::~App() = default;
 
 int App::Run() {
+    std::string error;
+    if (!options_.tuningPath.empty() && !tuning_.Load(options_.tuningPath, error)) {
+        Fail(error);
+        return 1;
+    }
+
     // A screenshot needs no one to see the window; SDL's offscreen driver will do.
     sdl_ = std::make_unique<SdlSession>(!options_.TakesScreenshot());
     if (!sdl_->VideoReady()) {
@@ -58,7 +65,6 @@ int App::Run() {
     request.fullscreen = options_.fullscreen;
     request.vsync = !options_.TakesScreenshot();
     request.fitToScreen = !options_.sizeGiven && !options_.TakesScreenshot();
-    std::string error;
     window_ = Window::Open(request, error);
     if (!window_) {
         Fail(error + "; run 'seafinds --headless' to play without a window");
@@ -75,7 +81,16 @@ int App::Run() {
     engine_ = CreateEngine(options_);
     engine_->SetHaptics(std::make_unique<ControllerHaptics>(*controllers_));
     if (window_->Samples() == 0) engine_->Log().Info("no multisampling on this display");
-    StartScenes(*engine_);
+    StartScenes(*engine_, tuning_.Finisher(engine_->Log()));
+    if (!tuning_.FirstBuildProblems().empty()) {
+        Fail(tuning_.FirstBuildError());
+        return 1;
+    }
+    inspector_ = inspector::MakeInspector(tuning_, options_.inspector);
+    if (options_.inspector && !inspector_) {
+        Fail("--inspector: this build has no inspector (configured with SEAFINDS_INSPECTOR=OFF)");
+        return 1;
+    }
 
     const bool screenshot = options_.TakesScreenshot();
     double frameStart = NowSeconds();
@@ -92,9 +107,18 @@ int App::Run() {
         engine_->SetScreenSize(width, height);
 
         const double frameSeconds = frameStart - previousFrameStart;
-        engine_->Step(screenshot ? kFixedFrameSeconds : static_cast<float>(frameSeconds));
+        const float stepSeconds =
+            screenshot ? kFixedFrameSeconds : static_cast<float>(frameSeconds);
+        if (inspector_) {
+            inspector_->StepEngine(*engine_, stepSeconds);
+        } else {
+            engine_->Step(stepSeconds);
+        }
         const double stepped = NowSeconds();
         if (!hidden) renderer_->Render(*engine_, width, height);
+        if (!hidden && inspector_) {
+            inspector_->Draw(*engine_, width, height, NowSeconds() - stepped);
+        }
         if (screenshot && frame == options_.screenshotFrame) return WriteScreenshot(width, height);
         if (!hidden) window_->Swap();
         const double drawn = NowSeconds();
@@ -125,6 +149,7 @@ int App::Run() {
 App::Outcome App::HandleEvents(WindowMetrics metrics) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (inspector_ && inspector_->HandleEvent(event)) continue;
         switch (event.type) {
             case SDL_QUIT:
                 return Outcome::Quit;

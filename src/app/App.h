@@ -10,6 +10,7 @@
 #include "app/PointerTranslator.h"
 #include "app/SdlSession.h"
 #include "app/Window.h"
+#include "app/inspector/TuningSession.h"
 #include "engine/input/PointerInput.h"
 
 namespace engine {
@@ -17,6 +18,9 @@ class Engine;
 }
 namespace render {
 class Renderer;
+}
+namespace app::inspector {
+class InspectorHook;
 }
 
 namespace app {
@@ -48,6 +52,8 @@ private:
     int WriteScreenshot(int widthPixels, int heightPixels);
 
     AppOptions options_;
+    // Before the engine, whose scene builder applies it; --tuning FILE, if any.
+    inspector::TuningSession tuning_;
     // Declaration order is destruction order in reverse: the renderer goes while its
     // context still exists, the engine (whose haptics rumble the controllers) before the
     // controllers, everything before SDL quits.
@@ -56,6 +62,8 @@ private:
     std::unique_ptr<GameControllers> controllers_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<render::Renderer> renderer_;
+    // After the renderer: it too goes while its OpenGL context still exists.
+    std::unique_ptr<inspector::InspectorHook> inspector_;
 
     PointerTranslator pointers_;
     std::vector<engine::PointerInput> released_;

@@ -84,6 +84,8 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     std::string screenshotFrameText;
     std::string widthText;
     std::string heightText;
+    bool inspector = false;
+    std::string tuningPath;
 
     auto* headlessFlag = cli.add_flag(
         "--headless", headless, "Run without a window or GPU, stepping 1/60 s as fast as it goes");
@@ -110,11 +112,18 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
         cli.add_option("--height", heightText, "Window height in pixels (default 1280)")
             ->type_name("PIXELS");
     auto* fullscreenFlag = cli.add_flag("--fullscreen", fullscreen, "Start in full screen");
+    auto* inspectorFlag = cli.add_flag("--inspector", inspector,
+                                       "Open the live inspector at start (F1 opens and closes it)");
+    auto* tuningOption =
+        cli.add_option("--tuning", tuningPath,
+                       "Load a JSON file of tuning overrides at start; the inspector writes it")
+            ->type_name("FILE");
 
     screenshotOption->excludes(headlessFlag);
     screenshotOption->excludes(framesOption);
     screenshotFrameOption->needs(screenshotOption);
     fullscreenFlag->excludes(headlessFlag);
+    inspectorFlag->excludes(headlessFlag);
 
     try {
         cli.parse(argc, argv);
@@ -135,6 +144,7 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     AppOptions options;
     options.headless = headless;
     options.fullscreen = fullscreen;
+    options.inspector = inspector;
     std::string problem;
     constexpr int kMaximumInt = std::numeric_limits<int>::max();
 
@@ -178,6 +188,13 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
         if (!height) return Failure(OneLineFailure(problem));
         options.height = *height;
         options.sizeGiven = true;
+    }
+
+    if (tuningOption->count() > 0) {
+        if (tuningPath.empty()) {
+            return Failure(OneLineFailure("--tuning needs a file name, got an empty name"));
+        }
+        options.tuningPath = tuningPath;
     }
 
     CommandLineResult result;

@@ -25,6 +25,8 @@ struct AppOptions {
     int height = kDefaultHeight;  // pixels
     bool sizeGiven = false;       // --width or --height was on the command line
     bool fullscreen = false;
+    bool inspector = false;            // the inspector open from the first frame (F1 toggles it)
+    std::filesystem::path tuningPath;  // overrides of tuning fields to load; empty: none
 
     bool TakesScreenshot() const { return !screenshotPath.empty(); }
 };
