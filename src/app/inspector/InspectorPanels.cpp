@@ -249,8 +249,11 @@ void Inspector::DrawDetails(engine::Node& node) {
     if (ImGui::InputInt("layer", &layer)) node.SetLayer(std::clamp(layer, 0, 31));
     if (!status_.empty())
         ImGui::TextColored(ImVec4(1.0f, 0.45f, 0.35f, 1.0f), "%s", status_.c_str());
+    // Room for the longest field names beside their widgets.
+    ImGui::PushItemWidth(-190.0f);
     DrawTransform(node.GetTransform());
     for (const auto& component : node.Components()) DrawComponent(*component);
+    ImGui::PopItemWidth();
 }
 
 void Inspector::DrawTransform(engine::Transform& transform) {
