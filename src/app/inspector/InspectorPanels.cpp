@@ -190,8 +190,11 @@ void Inspector::DrawScene(engine::Engine& engine) {
             ImGui::TableSetupColumn("Tag", ImGuiTableColumnFlags_WidthStretch, 1.5f);
             ImGui::TableSetupColumn("Layer", ImGuiTableColumnFlags_WidthFixed, 38.0f);
             ImGui::TableHeadersRow();
-            for (const auto& node : scene.Nodes()) {
-                if (node->GetTransform().Parent() == nullptr) DrawNodeRow(*node);
+            // By index: a hook that a click runs (showing a node, say) may make nodes.
+            const auto& nodes = scene.Nodes();
+            const std::size_t count = nodes.size();
+            for (std::size_t i = 0; i < count && i < nodes.size(); ++i) {
+                if (nodes[i]->GetTransform().Parent() == nullptr) DrawNodeRow(*nodes[i]);
             }
             ImGui::EndTable();
         }
@@ -231,7 +234,10 @@ void Inspector::DrawNodeRow(engine::Node& node) {
     ImGui::TableSetColumnIndex(2);
     ImGui::Text("%d", node.Layer());
     if (open && !children.empty()) {
-        for (engine::Transform* child : children) DrawNodeRow(child->GetNode());
+        const std::size_t count = children.size();
+        for (std::size_t i = 0; i < count && i < children.size(); ++i) {
+            DrawNodeRow(children[i]->GetNode());
+        }
         ImGui::TreePop();
     }
     ImGui::PopID();
@@ -252,7 +258,9 @@ void Inspector::DrawDetails(engine::Node& node) {
     // Room for the longest field names beside their widgets.
     ImGui::PushItemWidth(-190.0f);
     DrawTransform(node.GetTransform());
-    for (const auto& component : node.Components()) DrawComponent(*component);
+    const auto& components = node.Components();
+    const std::size_t count = components.size();
+    for (std::size_t i = 0; i < count && i < components.size(); ++i) DrawComponent(*components[i]);
     ImGui::PopItemWidth();
 }
 

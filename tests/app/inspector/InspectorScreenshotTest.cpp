@@ -77,6 +77,15 @@ TEST(InspectorScreenshot, TheInspectorIsDrawnOverTheGameAndLeavesTheRestOfTheFra
     const fs::path dir = fs::path(testing::TempDir()) / "seafinds-inspector-shot";
     fs::remove_all(dir);
     fs::create_directories(dir);
+    if (!SEAFINDS_INSPECTOR_BUILT) {
+        const std::string command = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=offscreen '" +
+                                    SEAFINDS_PROGRAM +
+                                    "' --inspector --screenshot s.png 2> err.txt";
+        const int status = std::system(command.c_str());
+        EXPECT_EQ(WEXITSTATUS(status), 1) << "a build without the inspector refuses --inspector";
+        fs::remove_all(dir);
+        return;
+    }
     const Picture plain = Shoot(dir, "plain.png", "");
     const Picture inspected = Shoot(dir, "inspected.png", "--inspector");
     ASSERT_EQ(plain.width, kWidth);
