@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <string>
-#include <typeindex>
 
 #include "app/inspector/FieldBuilders.h"
 #include "app/inspector/FieldTables.h"
@@ -37,12 +36,6 @@ using engine::Component;
 using engine::PropertyId;
 using engine::Vec2;
 using engine::Vec3;
-
-template <class T>
-ComponentTable Table(const char* name, std::vector<Field> list,
-                     std::string (*state)(const Component&) = nullptr) {
-    return ComponentTable{std::type_index(typeid(T)), name, std::move(list), state};
-}
 
 std::string Format(const char* format, double a, double b = 0.0, double c = 0.0) {
     char buffer[160];

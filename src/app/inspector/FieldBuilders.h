@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <typeindex>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "app/inspector/ComponentFields.h"
@@ -164,6 +167,36 @@ Field MemberField(const char* name, const char* help, double minimum = -kUnbound
     return field;
 }
 
+// One member of each record of a list member (a find's stages[i].stageEnabled), entry by
+// entry; a Ref reads as the name of its target, a text is read-only.
+template <auto List, auto Member>
+Field RecordField(const char* name, const char* help, double minimum = -kUnbounded,
+                  double maximum = kUnbounded) {
+    using C = typename MemberOf<decltype(List)>::Class;
+    using M = typename MemberOf<decltype(Member)>::Type;
+    Field field;
+    if constexpr (IsRef<M>::value) {
+        field = Make(name, FieldKind::Reference, help);
+        field.get = [](const engine::Component& c, std::size_t i) -> FieldValue {
+            return NameOf((As<C>(c).*List)[i].*Member);
+        };
+    } else {
+        field = Make(name, KindOf<M>(), help);
+        field.get = [](const engine::Component& c, std::size_t i) -> FieldValue {
+            return ToValue((As<C>(c).*List)[i].*Member);
+        };
+        if constexpr (!std::is_same_v<M, std::string>) {
+            field.set = [](engine::Component& c, std::size_t i, const FieldValue& v) {
+                (As<C>(c).*List)[i].*Member = FromValue<M>(v);
+            };
+        }
+    }
+    field.count = [](const engine::Component& c) -> std::size_t { return (As<C>(c).*List).size(); };
+    field.minimum = minimum;
+    field.maximum = maximum;
+    return field;
+}
+
 // A public enum member, with the name of each of its `count` values.
 template <auto Member>
 Field EnumField(const char* name, const char* help, int count, const char* (*valueName)(int)) {
@@ -296,6 +329,13 @@ Field Readout(const char* name, const char* help) {
         };
     }
     return field;
+}
+
+// The table of component type T.
+template <class T>
+ComponentTable Table(const char* typeName, std::vector<Field> list,
+                     std::string (*state)(const engine::Component&) = nullptr) {
+    return ComponentTable{std::type_index(typeid(T)), typeName, std::move(list), state};
 }
 
 }  // namespace app::inspector::fields

@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <string>
-#include <typeindex>
 
 #include "app/inspector/FieldBuilders.h"
 #include "app/inspector/FieldTables.h"
@@ -42,12 +41,6 @@ namespace {
 using namespace fields;
 using engine::Component;
 
-template <class T>
-ComponentTable Table(const char* name, std::vector<Field> list,
-                     std::string (*state)(const Component&) = nullptr) {
-    return ComponentTable{std::type_index(typeid(T)), name, std::move(list), state};
-}
-
 // The stage-controller base's references first, then the controller's own fields.
 std::vector<Field> WithProgress(std::vector<Field> own) {
     std::vector<Field> all{
@@ -63,56 +56,6 @@ std::string Percent(double share) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.1f %%", share * 100.0);
     return buffer;
-}
-
-// --- Finds: the stage list, entry by entry. -------------------------------------------
-
-std::size_t StageCount(const Component& c) {
-    return As<game::CollectableObject>(c).stages.size();
-}
-
-Field StageNames() {
-    Field field = Make("stages.stageName", FieldKind::Text, "the stages still to run; 0 now");
-    field.count = StageCount;
-    field.get = [](const Component& c, std::size_t i) -> FieldValue {
-        return As<game::CollectableObject>(c).stages[i].stageName;
-    };
-    return field;
-}
-
-Field StageEnabled() {
-    Field field = Make("stages.stageEnabled", FieldKind::Bool, "disabled entries are skipped");
-    field.count = StageCount;
-    field.get = [](const Component& c, std::size_t i) -> FieldValue {
-        return As<game::CollectableObject>(c).stages[i].stageEnabled;
-    };
-    field.set = [](Component& c, std::size_t i, const FieldValue& v) {
-        As<game::CollectableObject>(c).stages[i].stageEnabled = std::get<bool>(v);
-    };
-    return field;
-}
-
-Field StageIndex() {
-    Field field = Make("stages.stageIndex", FieldKind::Int, "the manager's progresses entry");
-    field.minimum = 0.0;
-    field.count = StageCount;
-    field.get = [](const Component& c, std::size_t i) -> FieldValue {
-        return As<game::CollectableObject>(c).stages[i].stageIndex;
-    };
-    field.set = [](Component& c, std::size_t i, const FieldValue& v) {
-        As<game::CollectableObject>(c).stages[i].stageIndex = std::get<int>(v);
-    };
-    return field;
-}
-
-Field StageHolder() {
-    Field field =
-        Make("stages.stageParentTransform", FieldKind::Reference, "holder during the stage");
-    field.count = StageCount;
-    field.get = [](const Component& c, std::size_t i) -> FieldValue {
-        return NameOf(As<game::CollectableObject>(c).stages[i].stageParentTransform);
-    };
-    return field;
 }
 
 // --- States. ---------------------------------------------------------------------------
@@ -267,10 +210,15 @@ std::vector<ComponentTable> GameFieldTables() {
     t.push_back(Table<CollectableObject>(
         "game::CollectableObject",
         {
-            StageNames(),
-            StageEnabled(),
-            StageHolder(),
-            StageIndex(),
+            RecordField<&CollectableObject::stages, &CollectableObject::StageData::stageName>(
+                "stages.stageName", "the stages still to run; 0 runs now"),
+            RecordField<&CollectableObject::stages, &CollectableObject::StageData::stageEnabled>(
+                "stages.stageEnabled", "disabled entries are skipped"),
+            RecordField<&CollectableObject::stages,
+                        &CollectableObject::StageData::stageParentTransform>(
+                "stages.stageParentTransform", "holder during the stage"),
+            RecordField<&CollectableObject::stages, &CollectableObject::StageData::stageIndex>(
+                "stages.stageIndex", "the manager's progresses entry", 0.0),
             SEAFINDS_FIELD(CollectableObject, meshCollider, "from this node"),
             SEAFINDS_FIELD(CollectableObject, boxCollider, "the magnet's trigger"),
             SEAFINDS_FIELD(CollectableObject, mud, "the mud shell"),
