@@ -17,7 +17,7 @@ endforeach()
 
 string(REPLACE "|" ";" archives "${ARCHIVES}")
 foreach(archive IN LISTS archives)
-  execute_process(COMMAND "${NM}" -C "${archive}" OUTPUT_VARIABLE symbols
+  execute_process(COMMAND "${NM}" "${archive}" OUTPUT_VARIABLE symbols
                   RESULT_VARIABLE status ERROR_QUIET)
   if(NOT status EQUAL 0)
     list(APPEND problems "cannot list the symbols of ${archive}")
