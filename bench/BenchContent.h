@@ -1,8 +1,9 @@
 #pragma once
 
 // Content shared by the benchmark programs: the animation clip and the particle stream
-// that stand for a busy workshop scene.
+// that stand for a busy workshop scene, and evenly spread numbers for placing things.
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,6 +15,12 @@
 namespace bench {
 
 using namespace engine;
+
+// Evenly spread numbers in [0, 1): the fractional parts of n times an irrational.
+inline float Spread(int n, float irrational) {
+    const float v = static_cast<float>(n) * irrational;
+    return v - std::floor(v);
+}
 
 // A looping 1.2 s clip: six keys on each of four tracks, one event.
 inline AnimationClipPtr MakeClip(const std::string& name, std::uint32_t serial) {

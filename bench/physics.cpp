@@ -19,6 +19,8 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/runtime/Engine.h"
 
+#include "BenchContent.h"
+
 // Allocation counter for the measured loop only (benchmark instrumentation): counts the
 // program's operator new and the simulation library's own allocator, which it lets
 // programs replace through this function of its maths library.
@@ -53,18 +55,13 @@ void operator delete(void* p, std::size_t) noexcept {
 namespace {
 
 using namespace engine;
+using bench::Spread;
 
 constexpr int kPieces = 200;
 constexpr int kTriggers = 50;
 constexpr int kRays = 10;
 constexpr int kSphereCasts = 10;
 constexpr float kFixed = 0.02f;
-
-// Evenly spread numbers in [0, 1): the fractional parts of n times an irrational.
-float Spread(int n, float irrational) {
-    const float v = static_cast<float>(n) * irrational;
-    return v - std::floor(v);
-}
 
 MeshPtr MakeChunk() {
     // A lumpy eight-corner piece of mud.

@@ -1,14 +1,22 @@
-// Frames per second of the renderer drawing 2,000 lit meshes (boxes and spheres, eight
-// materials, one directional light) at 720 x 1280, with Mesa's software rasteriser
-// (llvmpipe) in a hidden window of SDL's offscreen driver; each frame is waited for
-// with glFinish, so the figure is whole frames drawn. Counters: fps, the machine's
-// cores (what llvmpipe spreads over), draw calls and triangles per frame.
+// Frames per second of the renderer at 720 x 1280 with Mesa's software rasteriser
+// (llvmpipe) in a hidden window of SDL's offscreen driver; each frame is an engine step
+// and a render waited for with glFinish, so the figure is whole frames drawn.
 //
-// Run it as SDL_VIDEODRIVER=offscreen build/bench/bench_render (the program sets that
-// driver itself when none is given).
+// RenderLitMeshes: 2,000 lit meshes (boxes and spheres, eight materials, one
+// directional light), a load far above the game's. RenderHarbour: the harbour stand-in
+// (bench/HarbourStandIn.h) seen from the pier or at the workshop bench, with each look
+// feature switched on or off to show its cost. Counters: fps, llvmpipe's threads and
+// the machine's cores, draw calls (and those of the shadow map) and triangles.
+//
+// Run it as SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=4 build/bench/bench_render (the
+// program sets both itself when they are not given). SEAFINDS_BENCH_PICTURES=DIR writes
+// the first measured frame of each harbour case there as a PNG, to look at.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <stb_image_write.h>
+
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <memory>
@@ -16,11 +24,13 @@
 #include <thread>
 #include <vector>
 
+#include "HarbourStandIn.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Light.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MeshBuilder.h"
 #include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/RenderSettings.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -39,6 +49,7 @@ class Window {
 public:
     explicit Window(int samples) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("LP_NUM_THREADS", "4", 0);  // read when the driver is loaded
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             error_ = SDL_GetError();
             return;
@@ -106,19 +117,26 @@ void BuildScene(Scene& scene) {
     }
 }
 
-void RenderLitMeshes(benchmark::State& state) {
-    const int samples = static_cast<int>(state.range(0));
-    Window window(samples);
+// Whether the window has a context and the renderer initialised in it; if not, the
+// benchmark is skipped with the reason.
+bool Ready(benchmark::State& state, const Window& window, render::Renderer& renderer) {
     if (!window.Ready()) {
         state.SkipWithError(("no OpenGL 3.3 context: " + window.Error()).c_str());
-        return;
+        return false;
     }
-    render::Renderer renderer;
     std::string error;
     if (!renderer.Initialise(error)) {
         state.SkipWithError(error.c_str());
-        return;
+        return false;
     }
+    return true;
+}
+
+void RenderLitMeshes(benchmark::State& state) {
+    const int samples = static_cast<int>(state.range(0));
+    Window window(samples);
+    render::Renderer renderer;
+    if (!Ready(state, window, renderer)) return;
     Engine engine;
     engine.SetScreenSize(kWidth, kHeight);
     engine.BuildScene(BuildScene);
@@ -142,6 +160,96 @@ void RenderLitMeshes(benchmark::State& state) {
     state.SetLabel(samples > 1 ? std::to_string(samples) + "x multisampling" : "no multisampling");
 }
 BENCHMARK(RenderLitMeshes)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Processor time of the whole process so far (every thread: the rasteriser's too), in ms.
+double ProcessCpuMilliseconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) * 1e-3;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+double Threads() {
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    return threads != nullptr ? std::atof(threads) : 0.0;
+}
+
+void SavePicture(const render::Renderer& renderer, const std::string& name) {
+    const char* folder = std::getenv("SEAFINDS_BENCH_PICTURES");
+    if (folder == nullptr) return;
+    std::vector<std::uint8_t> rgba;
+    renderer.ReadPixels(kWidth, kHeight, rgba);
+    const std::string path = std::string(folder) + "/" + name + ".png";
+    stbi_write_png(path.c_str(), kWidth, kHeight, 4, rgba.data(), kWidth * 4);
+}
+
+// Arguments: view (0 the pier and the sea, 1 the workshop bench), shadows (0 off, 1 on),
+// sky and fog (0 off, 1 on), samples per pixel (1 or 4).
+void RenderHarbour(benchmark::State& state) {
+    const auto view = state.range(0) == 0 ? bench::HarbourView::Sea : bench::HarbourView::Workshop;
+    const bool shadows = state.range(1) != 0;
+    const bool look = state.range(2) != 0;
+    const int samples = static_cast<int>(state.range(3));
+    Window window(samples);
+    render::Renderer renderer;
+    if (!Ready(state, window, renderer)) return;
+    Engine engine;
+    engine.SetScreenSize(kWidth, kHeight);
+    engine.BuildScene([view](Scene& scene) { bench::BuildHarbourStandIn(scene, view); });
+    engine.GetScene().ForEach<Light>([shadows](Light& light) { light.SetCastsShadows(shadows); });
+    engine.GetScene().ForEach<RenderSettings>([look](RenderSettings& settings) {
+        settings.SetSkyEnabled(look);
+        settings.SetFogEnabled(look);
+    });
+    std::uint64_t triangles = 0;
+    engine.GetScene().ForEach<MeshRenderer>([&triangles](MeshRenderer& drawer) {
+        drawer.ForEachDraw([&](const MeshDraw& draw) {
+            triangles += drawer.GetMesh()->Part(draw.part).indexCount / 3;
+        });
+    });
+    for (int i = 0; i < 120; ++i) {  // uploads, shaders, the particle effects filled
+        engine.Step(1.0f / 60.0f);
+        renderer.Render(engine, kWidth, kHeight);
+    }
+    glFinish();
+    SavePicture(renderer, std::string(view == bench::HarbourView::Sea ? "sea" : "workshop") +
+                              (shadows ? "-shadows" : "") + (look ? "-look" : "") +
+                              (samples > 1 ? "-msaa" : ""));
+
+    const double cpuBefore = ProcessCpuMilliseconds();
+    for (auto _ : state) {
+        engine.Step(1.0f / 60.0f);
+        renderer.Render(engine, kWidth, kHeight);
+        glFinish();
+    }
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    // Processor time a frame takes over all threads: steadier than the frame rate on a
+    // busy machine, and what a frame costs the four rasteriser threads together.
+    state.counters["cpuMs"] =
+        (ProcessCpuMilliseconds() - cpuBefore) / static_cast<double>(state.iterations());
+    state.counters["threads"] = Threads();
+    state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
+    state.counters["draws"] = renderer.Stats().drawCalls;
+    state.counters["shadowDraws"] = renderer.Stats().shadowDrawCalls;
+    state.counters["triangles"] = static_cast<double>(triangles);
+    state.SetLabel(std::string(view == bench::HarbourView::Sea ? "pier and sea" : "workshop") +
+                   (shadows ? ", shadows" : ", no shadows") +
+                   (look ? ", sky and fog" : ", no sky or fog") +
+                   (samples > 1 ? ", 4x multisampling" : ""));
+}
+BENCHMARK(RenderHarbour)
+    ->Args({0, 1, 1, 1})
+    ->Args({0, 0, 1, 1})
+    ->Args({0, 1, 0, 1})
+    ->Args({0, 0, 0, 1})
+    ->Args({0, 1, 1, 4})
+    ->Args({1, 1, 1, 1})
+    ->Args({1, 0, 1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

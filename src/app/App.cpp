@@ -14,7 +14,11 @@
 #include "app/Scenes.h"
 #include "app/Screenshot.h"
 #include "app/Services.h"
+#include "app/StopSignals.h"
 #include "app/inspector/InspectorHook.h"
+#include "app/options/GameOptions.h"
+#include "app/sound/SdlSound.h"
+#include "app/sound/SoundAudioControls.h"
 #include "engine/runtime/Engine.h"
 #include "render/Renderer.h"
 
@@ -22,6 +26,8 @@ namespace app {
 namespace {
 
 constexpr std::size_t kReleasedReserved = 16;
+// How long a paused frame waits for an event before it looks at the stop signal again.
+constexpr int kPausedWaitMilliseconds = 250;
 
 double NowSeconds() {
     return static_cast<double>(SDL_GetPerformanceCounter()) /
@@ -38,66 +44,100 @@ void Fail(const std::string& line) {
 
 }  // namespace
 
-App::App(const AppOptions& options) : options_(options) {
+App::App(const AppOptions& options, DataLocation data, std::unique_ptr<AudioControls> audio)
+    : options_(options), data_(std::move(data)), audio_(std::move(audio)) {
     released_.reserve(kReleasedReserved);
 }
 
 App::~App() = default;
 
 int App::Run() {
+    // --tuning FILE is read before anything opens: a file that cannot be used stops the game.
     std::string error;
     if (!options_.tuningPath.empty() && !tuning_.Load(options_.tuningPath, error)) {
         Fail(error);
-        return 1;
+        return kExitCannotStart;
     }
 
     // A screenshot needs no one to see the window; SDL's offscreen driver will do.
     sdl_ = std::make_unique<SdlSession>(!options_.TakesScreenshot());
     if (!sdl_->VideoReady()) {
         Fail("cannot open a display (" + sdl_->VideoError() +
-             "); run 'seafinds --headless' to play without a window");
-        return 1;
+             "); the game needs a desktop session to be seen, so start it from one "
+             "(--screenshot FILE draws a frame without any display)");
+        return kExitCannotStart;
     }
+
+    // The player's options, before the window: it opens where and as it was left. A
+    // screenshot shows what the command line asks for, whatever a player chose.
+    const bool screenshot = options_.TakesScreenshot();
+    GameOptions chosen;
+    if (!screenshot) {
+        optionsFile_ = std::make_unique<OptionsFile>(data_.path, log_);
+        chosen = optionsFile_->Loaded();
+    }
+    fullscreenChosen_ = chosen.fullscreen;
 
     WindowRequest request;
     request.width = options_.width;
     request.height = options_.height;
-    request.fullscreen = options_.fullscreen;
-    request.vsync = !options_.TakesScreenshot();
-    request.fitToScreen = !options_.sizeGiven && !options_.TakesScreenshot();
+    request.sizeGiven = options_.sizeGiven;
+    request.remembered = chosen.window;
+    request.fullscreen = options_.fullscreen || chosen.fullscreen;
+    request.vsync = !screenshot;
+    request.fitToScreen = !options_.sizeGiven && !screenshot;
     window_ = Window::Open(request, error);
     if (!window_) {
-        Fail(error + "; run 'seafinds --headless' to play without a window");
-        return 1;
+        Fail(error);
+        return kExitCannotStart;
     }
 
     renderer_ = std::make_unique<render::Renderer>();
     if (!renderer_->Initialise(error)) {
         Fail("cannot start the renderer: " + error);
-        return 1;
+        return kExitCannotStart;
     }
 
     controllers_ = std::make_unique<GameControllers>(sdl_->ControllersReady());
-    engine_ = CreateEngine(options_);
+    engine_ = CreateEngine(options_, data_, [this](const std::string& reason) {
+        notice_.Show("Progress will not be saved: " + reason);
+        overlayStale_ = true;
+    });
     engine_->SetHaptics(std::make_unique<ControllerHaptics>(*controllers_));
+    // Screenshots stay silent: they open no audio device and write no line about one.
+    if (!options_.TakesScreenshot()) {
+        engine_->SetSound(std::make_unique<sound::SdlSound>(engine_->Log()));
+    }
+    // Unless the app was given controls of its own (tests), the panel drives the engine's
+    // sound service.
+    if (!audio_) audio_ = std::make_unique<sound::SoundAudioControls>(engine_->Sound());
     if (window_->Samples() == 0) engine_->Log().Info("no multisampling on this display");
+    chosen.fullscreen = window_->Fullscreen();  // what the panel's box shows
+    pause_ = std::make_unique<PauseOverlay>(chosen, *audio_);
+    pause_->TakeRequests();
     StartScenes(*engine_, tuning_.Finisher(engine_->Log()));
     if (!tuning_.FirstBuildProblems().empty()) {
         Fail(tuning_.FirstBuildError());
-        return 1;
+        return kExitCannotStart;
     }
     inspector_ = inspector::MakeInspector(tuning_, options_.inspector);
     if (options_.inspector && !inspector_) {
         Fail("--inspector: this build has no inspector (configured with SEAFINDS_INSPECTOR=OFF)");
-        return 1;
+        return kExitCannotStart;
     }
 
-    const bool screenshot = options_.TakesScreenshot();
     double frameStart = NowSeconds();
     double previousFrameStart = frameStart - 1.0 / EffectiveRate(engine_->TargetFrameRate());
     pacer_.Start(frameStart);
     for (std::int64_t frame = 1;; ++frame) {
-        if (HandleEvents(window_->Metrics()) == Outcome::Quit) return 0;
+        if (const int signal = StopSignal().load(std::memory_order_relaxed); signal != 0) {
+            SaveOptions();
+            return Interrupted(signal);
+        }
+        if (HandleEvents(window_->Metrics()) == Outcome::Quit) {
+            SaveOptions();
+            return kExitOk;
+        }
 
         const WindowMetrics metrics = window_->Metrics();
         const bool hidden =
@@ -105,19 +145,30 @@ int App::Run() {
         const int width = hidden ? 0 : metrics.drawableWidth;
         const int height = hidden ? 0 : metrics.drawableHeight;
         engine_->SetScreenSize(width, height);
+        pause_->SetScreenSize(width, height);
 
-        const double frameSeconds = frameStart - previousFrameStart;
-        const float stepSeconds =
-            screenshot ? kFixedFrameSeconds : static_cast<float>(frameSeconds);
-        if (inspector_) {
-            inspector_->StepEngine(*engine_, stepSeconds);
-        } else {
-            engine_->Step(stepSeconds);
+        // After a pause the game goes on as if from the frame before it: one frame's time.
+        const int rate = EffectiveRate(engine_->TargetFrameRate());
+        const double frameSeconds =
+            screenshot ? kFixedFrameSeconds
+                       : stepper_.FrameSeconds(frameStart - previousFrameStart, rate);
+        pause_->Step(static_cast<float>(frameSeconds));
+        if (HandleOverlayRequests() == Outcome::Quit) {
+            SaveOptions();
+            return kExitOk;
         }
+        // The overlay's pause holds the game first; else the inspector's clock, if any, runs
+        // it (and may hold it too).
+        const bool gameStepped =
+            stepper_.StepGame(*engine_, *pause_, frameSeconds, inspector_.get());
         const double stepped = NowSeconds();
-        if (!hidden) renderer_->Render(*engine_, width, height);
-        if (!hidden && inspector_) {
-            inspector_->Draw(*engine_, width, height, NowSeconds() - stepped);
+        if (notice_.Advance(frameSeconds)) overlayStale_ = true;
+        if (overlayStale_) RefreshOverlay(width, height);
+        if (!hidden) {
+            renderer_->Render(*engine_, width, height);
+            renderer_->RenderInterface(pause_->Engine(), width, height);
+            // The inspector over everything, the overlay too (and in a screenshot).
+            if (inspector_) inspector_->Draw(*engine_, width, height, NowSeconds() - stepped);
         }
         if (screenshot && frame == options_.screenshotFrame) return WriteScreenshot(width, height);
         if (!hidden) window_->Swap();
@@ -125,24 +176,32 @@ int App::Run() {
 
         if (stats_.Add(frameSeconds, stepped - frameStart, drawn - stepped, drawn) &&
             overlayVisible_) {
-            renderer_->SetOverlayText(stats_.Text());
+            overlayStale_ = true;
         }
-        if (options_.frames && frame >= *options_.frames) return 0;
+        if (options_.frames && frame >= *options_.frames) {
+            SaveOptions();
+            return kExitOk;
+        }
 
         // Swaps that wait for a display refreshing at the game's rate pace the frames by
         // themselves; otherwise (no vsync, another refresh rate, a minimised window that
-        // swaps nothing) the pacer sleeps out the rest of the frame.
-        const int rate = EffectiveRate(engine_->TargetFrameRate());
+        // swaps nothing) the pacer sleeps out the rest of the frame. A paused game's
+        // picture does not change by itself: the app waits for the next event instead,
+        // looking at the stop signal a few times a second; an open inspector, whose readouts
+        // and controls live on, keeps the frames going.
         const bool displayPaces =
             !hidden && window_->SwapInterval() == 1 && std::abs(window_->RefreshRate() - rate) <= 1;
-        if (!screenshot && !displayPaces) {
+        const bool inspecting = inspector_ && inspector_->Showing();
+        if (!screenshot && !gameStepped && !notice_.Visible() && !inspecting) {
+            SDL_WaitEventTimeout(nullptr, kPausedWaitMilliseconds);
+        } else if (!screenshot && !displayPaces) {
             const double wait = pacer_.WaitSeconds(NowSeconds(), rate);
             const auto milliseconds = static_cast<Uint32>(wait * 1000.0);
             if (milliseconds > 0) SDL_Delay(milliseconds);
         }
         previousFrameStart = frameStart;
         frameStart = NowSeconds();
-        if (displayPaces) pacer_.Start(frameStart);
+        if (displayPaces || !gameStepped) pacer_.Start(frameStart);
     }
 }
 
@@ -155,10 +214,14 @@ App::Outcome App::HandleEvents(WindowMetrics metrics) {
                 return Outcome::Quit;
             case SDL_KEYDOWN:
                 switch (ActionForKey(event.key)) {
-                    case AppAction::Quit:
-                        return Outcome::Quit;
+                    case AppAction::ToggleOptions:
+                        pause_->ToggleOptions();
+                        break;
+                    case AppAction::ToggleMute:
+                        pause_->ToggleMute();
+                        break;
                     case AppAction::ToggleFullscreen:
-                        window_->ToggleFullscreen();
+                        ToggleFullscreen();
                         break;
                     case AppAction::ToggleOverlay:
                         ToggleOverlay();
@@ -171,13 +234,17 @@ App::Outcome App::HandleEvents(WindowMetrics metrics) {
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     metrics = window_->Metrics();  // for the pointer events that follow
                 }
+                if (event.window.event == SDL_WINDOWEVENT_MOVED ||
+                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    window_->TrackGeometry();
+                }
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
                     event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                     pointers_.ReleaseAll(released_);
-                    for (const engine::PointerInput& input : released_) {
-                        engine_->QueuePointer(input);
-                    }
+                    for (const engine::PointerInput& input : released_) RoutePointer(input);
                     released_.clear();
+                    // Nobody is looking at the game: it waits. A screenshot has no player.
+                    if (!options_.TakesScreenshot()) pause_->Pause();
                 }
                 break;
             case SDL_CONTROLLERDEVICEADDED:
@@ -193,41 +260,87 @@ App::Outcome App::HandleEvents(WindowMetrics metrics) {
                 }
                 [[fallthrough]];
             default:
-                if (const auto input = pointers_.Translate(event, metrics)) {
-                    engine_->QueuePointer(*input);
-                }
+                if (const auto input = pointers_.Translate(event, metrics)) RoutePointer(*input);
                 break;
         }
     }
     return Outcome::Continue;
 }
 
+void App::RoutePointer(const engine::PointerInput& input) {
+    if (!pause_->Route(input)) engine_->QueuePointer(input);
+}
+
+App::Outcome App::HandleOverlayRequests() {
+    const PauseOverlay::Requests requests = pause_->TakeRequests();
+    if (requests.quit) return Outcome::Quit;
+    if (requests.toggleFullscreen) ToggleFullscreen();
+    if (requests.saveOptions) SaveOptions();
+    return Outcome::Continue;
+}
+
+void App::ToggleFullscreen() {
+    window_->ToggleFullscreen();
+    fullscreenChosen_ = window_->Fullscreen();
+    pause_->SetFullscreen(fullscreenChosen_);
+    SaveOptions();  // the overlay's own request to save comes to nothing: no change is left
+}
+
+void App::SaveOptions() {
+    if (!optionsFile_ || !pause_ || !window_) return;
+    GameOptions options = pause_->Options();
+    options.fullscreen = fullscreenChosen_;
+    if (const auto geometry = window_->Geometry()) options.window = geometry;
+    optionsFile_->Save(options);
+}
+
 void App::ToggleOverlay() {
     overlayVisible_ = !overlayVisible_;
-    if (!overlayVisible_) {
-        renderer_->SetOverlayText("");
-    } else if (stats_.Text().empty()) {
-        renderer_->SetOverlayText("measuring frame times...");
-    } else {
-        renderer_->SetOverlayText(stats_.Text());
+    overlayStale_ = true;
+}
+
+void App::RefreshOverlay(int widthPixels, int heightPixels) {
+    overlayStale_ = false;
+    overlay_.clear();
+    if (notice_.Visible()) {
+        overlay_ = WrapText(notice_.Text(), OverlayColumns(widthPixels, heightPixels));
     }
+    if (overlayVisible_) {
+        if (!overlay_.empty()) overlay_ += '\n';
+        overlay_ += stats_.Text().empty() ? std::string("measuring frame times...") : stats_.Text();
+    }
+    renderer_->SetOverlayText(overlay_);
+}
+
+int App::Interrupted(int signal) const {
+    if (options_.TakesScreenshot() || options_.frames) return ExitCodeForSignal(signal);
+    return kExitOk;  // as if the window had been closed
 }
 
 int App::WriteScreenshot(int widthPixels, int heightPixels) {
     if (widthPixels <= 0 || heightPixels <= 0) {
         Fail("screenshot: the window was minimised on frame " +
              std::to_string(options_.screenshotFrame) + ", so there is nothing to write");
-        return 1;
+        return kExitCannotStart;
     }
     renderer_->ReadPixels(widthPixels, heightPixels, pixels_);
     // A window is opaque: whatever alpha the frame left behind is not part of the picture.
     for (std::size_t i = 3; i < pixels_.size(); i += 4) pixels_[i] = 255;
+    PngFile file;
     std::string error;
-    if (!WritePng(options_.screenshotPath, widthPixels, heightPixels, pixels_, error)) {
+    if (!file.Write(options_.screenshotPath, widthPixels, heightPixels, pixels_, error)) {
         Fail("screenshot: " + error);
-        return 1;
+        return kExitCannotStart;
     }
-    return 0;
+    // A signal that came while the picture was written still stops the run without one.
+    if (const int signal = StopSignal().load(std::memory_order_relaxed); signal != 0) {
+        return Interrupted(signal);
+    }
+    if (!file.Commit(error)) {
+        Fail("screenshot: " + error);
+        return kExitCannotStart;
+    }
+    return kExitOk;
 }
 
 }  // namespace app

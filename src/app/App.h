@@ -1,17 +1,26 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/AppOptions.h"
 #include "app/FramePacer.h"
 #include "app/FrameTimeStats.h"
 #include "app/GameControllers.h"
+#include "app/OnScreenNotice.h"
 #include "app/PointerTranslator.h"
 #include "app/SdlSession.h"
+#include "app/Services.h"
 #include "app/Window.h"
 #include "app/inspector/TuningSession.h"
+#include "app/options/AudioControls.h"
+#include "app/options/GameOptions.h"
+#include "app/options/OptionsFile.h"
+#include "app/overlay/GameStepper.h"
+#include "app/overlay/PauseOverlay.h"
 #include "engine/input/PointerInput.h"
+#include "engine/services/Log.h"
 
 namespace engine {
 class Engine;
@@ -27,31 +36,67 @@ namespace app {
 
 // The game in a window: opens it, then runs one engine step per displayed frame at the
 // frame rate the game asks for (60 when it asks for none) and draws each frame after
-// the step. Mouse and touch are the finger; Escape quits, F11 toggles full screen, F3
-// the frame-time overlay. The engine's screen is the window's drawable size, 0 x 0
-// while minimised (the engine steps on, nothing is drawn).
+// the step, then the app's overlay (PauseOverlay: the gear, "Paused", the options panel)
+// over it. Mouse and touch are the finger; Escape opens the options and pauses, M mutes,
+// F11 toggles full screen, F3 the frame-time overlay. The engine's screen is the
+// window's drawable size, 0 x 0 while minimised (nothing is drawn).
 //
-// With --screenshot the clock steps 1/60 s per frame and frames are not paced; the
-// chosen frame is written as PNG and the app exits.
+// While paused (the panel is open, or the window lost focus or was minimised, until a
+// click plays on) the game's engine does not step at all; the app draws its last frame
+// under the overlay, only as often as something happens (or a few times a second), and
+// the first frame after the pause is one frame long, not the time the pause lasted.
+//
+// The options (volumes, mute, full screen, the window's size and place) come from
+// options.json in the data directory before the window opens and are saved there when
+// the player changes them and when the game ends; --width/--height and --fullscreen
+// count for that run only.
+//
+// With --screenshot the clock steps 1/60 s per frame and frames are not paced, the
+// options are neither read nor written, and focus never pauses; the chosen frame is
+// written as PNG and the app exits.
+//
+// When progress cannot be saved (the data directory or settings file is unusable), the
+// window says so for a few seconds: "Progress will not be saved: <reason>".
+//
+// SIGINT and SIGTERM end the run between frames: like closing the window, or, when
+// --frames or a screenshot were not done yet, with 128 + the signal's number and no
+// screenshot file.
 class App {
 public:
-    explicit App(const AppOptions& options);
+    // `audio` receives the volumes, mute and pause (the engine's sound service when none is
+    // given).
+    App(const AppOptions& options, DataLocation data,
+        std::unique_ptr<AudioControls> audio = nullptr);
     App(const App&) = delete;
     App& operator=(const App&) = delete;
     ~App();
 
-    // Runs until the player quits, --frames runs out or the screenshot is written.
-    // Returns the exit code: 0, or 1 with one line on standard error when there is no
-    // display, no OpenGL 3.3 context, no renderer, or the screenshot cannot be written.
+    // Runs until the player quits, --frames runs out, the screenshot is written or a stop
+    // signal comes. Returns the exit code: 0; 1 with one line on standard error when there
+    // is no display, no OpenGL 3.3 context, no renderer, or the screenshot cannot be
+    // written; 128 + the signal for an interrupted screenshot or --frames run.
     int Run();
 
 private:
     enum class Outcome { Continue, Quit };
     Outcome HandleEvents(WindowMetrics metrics);  // the window as the frame began
+    Outcome HandleOverlayRequests();
+    void RoutePointer(const engine::PointerInput& input);
+    void ToggleFullscreen();  // F11 or the panel's box
+    void SaveOptions();
     void ToggleOverlay();
+    // The overlay: the notice (while it shows) above the frame times (while F3 has them on).
+    void RefreshOverlay(int widthPixels, int heightPixels);
     int WriteScreenshot(int widthPixels, int heightPixels);
+    int Interrupted(int signal) const;  // the exit code
 
     AppOptions options_;
+    DataLocation data_;
+    engine::Log log_;        // the app's own lines, before and beside the engine's
+    OnScreenNotice notice_;  // outlives the engine, whose settings store reports to it
+    std::unique_ptr<OptionsFile> optionsFile_;  // none for screenshots
+    bool fullscreenChosen_ = false;             // the full-screen option as the player left it
+    bool overlayStale_ = false;
     // Before the engine, whose scene builder applies it; --tuning FILE, if any.
     inspector::TuningSession tuning_;
     // Declaration order is destruction order in reverse: the renderer goes while its
@@ -61,15 +106,21 @@ private:
     std::unique_ptr<Window> window_;
     std::unique_ptr<GameControllers> controllers_;
     std::unique_ptr<engine::Engine> engine_;
+    // Outlives the overlay, which drives it, and goes before the engine, whose sound
+    // service it may drive.
+    std::unique_ptr<AudioControls> audio_;
+    std::unique_ptr<PauseOverlay> pause_;  // the gear, "Paused" and the options panel
     std::unique_ptr<render::Renderer> renderer_;
     // After the renderer: it too goes while its OpenGL context still exists.
     std::unique_ptr<inspector::InspectorHook> inspector_;
 
+    GameStepper stepper_;
     PointerTranslator pointers_;
     std::vector<engine::PointerInput> released_;
     FramePacer pacer_;
     FrameTimeStats stats_;
     bool overlayVisible_ = false;
+    std::string overlay_;
     std::vector<std::uint8_t> pixels_;  // the screenshot's
 };
 

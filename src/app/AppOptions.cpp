@@ -1,8 +1,13 @@
 #include "app/AppOptions.h"
 
+#include "app/icon/GamePictures.h"
+
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <limits>
+#include <map>
 #include <string_view>
 #include <system_error>
 
@@ -54,7 +59,7 @@ std::optional<Int> ParseWhole(std::string_view option, std::string_view text, In
 
 CommandLineResult Failure(std::string errors) {
     CommandLineResult result;
-    result.exitCode = 2;
+    result.exitCode = kExitBadCommandLine;
     result.errors = std::move(errors);
     return result;
 }
@@ -62,6 +67,95 @@ CommandLineResult Failure(std::string errors) {
 std::string OneLineFailure(const std::string& message) {
     return std::string(kProgram) + ": " + message + "\nRun '" + kProgram +
            " --help' to see every option.\n";
+}
+
+// The options that take a value, with the value's name as --help shows it.
+struct ValueOption {
+    std::string_view name;
+    std::string_view valueName;
+};
+constexpr ValueOption kValueOptions[] = {
+    {"--frames", "N"},           {"--seed", "N"},
+    {"--data-dir", "DIR"},       {"--screenshot", "FILE"},
+    {"--screenshot-frame", "N"}, {"--width", "PIXELS"},
+    {"--height", "PIXELS"},      {"--render-icon", "FILE"},
+    {"--icon-size", "N"},        {"--tuning", "FILE"},
+};
+
+// "--help" (or "-h") or "--version" when one is anywhere on the command line (before a
+// "--"): asking for help wins over any fault elsewhere, even where the word would be taken
+// for another option's value. Empty when neither is there.
+std::string_view AskedFor(int argc, const char* const* argv) {
+    std::string_view asked;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--") break;
+        if (arg == "--help" || arg == "-h") return "--help";
+        if (arg == "--version") asked = arg;
+    }
+    return asked;
+}
+
+// Finds what CLI11 would word in its own way: an option given more than once, and an
+// option whose value is missing (the last argument, or followed by another --option). A
+// value may start with a single dash ("--frames -3" is then refused as out of range);
+// "--opt=value" always carries its value. Empty when there is nothing of the kind.
+std::string RepeatedOrMissing(int argc, const char* const* argv) {
+    std::map<std::string_view, std::string> seen;
+    std::string problem;
+    for (int i = 1; i < argc && problem.empty(); ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--") break;
+        const std::string_view name = arg.substr(0, arg.find('='));
+        const auto option = std::find_if(std::begin(kValueOptions), std::end(kValueOptions),
+                                         [&](const ValueOption& o) { return o.name == name; });
+        if (option == std::end(kValueOptions)) continue;
+        std::string value;
+        if (name.size() < arg.size()) {
+            value = arg.substr(name.size() + 1);
+        } else if (i + 1 < argc && !std::string_view(argv[i + 1]).starts_with("--")) {
+            value = argv[++i];
+        } else {
+            problem = std::string(name) + " needs a value: " + std::string(name) + " " +
+                      std::string(option->valueName);
+            break;
+        }
+        if (const auto earlier = seen.find(name); earlier != seen.end()) {
+            problem = std::string(name) + " is given more than once ('" + earlier->second +
+                      "', then '" + value + "'); give it once";
+        }
+        seen.emplace(name, std::move(value));
+    }
+    return problem;
+}
+
+bool EndsInPng(const std::string& name) {
+    constexpr std::string_view kExtension = ".png";
+    if (name.size() <= kExtension.size()) return false;
+    return std::equal(
+        kExtension.begin(), kExtension.end(), name.end() - kExtension.size(),
+        [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+
+std::string HelpFooter() {
+    return "Keys in the window:\n"
+           "  Escape   pause and the options (volumes, mute, full screen, Quit); again to play on\n"
+           "  M        sound off and on\n"
+           "  F11      full screen on and off\n"
+           "  F3       frame-time overlay on and off\n"
+           "  F1       the live inspector on and off (in a build with it)\n"
+           "The gear in the top-right corner opens the options too; a click on the paused\n"
+           "game goes on with it.\n"
+           "\n"
+           "Exit codes:\n"
+           "  0        the game ended normally (also when SIGINT or SIGTERM stops a run\n"
+           "           that has no --frames or --screenshot to finish)\n"
+           "  1        it could not start: no display, no OpenGL 3.3, an unusable --data-dir,\n"
+           "           a screenshot or icon that cannot be written, a bad --tuning file\n"
+           "  2        a bad command line\n"
+           "  3        a headless run in which game code failed (the count is printed)\n"
+           "  130, 143 SIGINT or SIGTERM stopped the run before its --frames or --screenshot\n"
+           "           were done\n";
 }
 
 }  // namespace
@@ -84,47 +178,84 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     std::string screenshotFrameText;
     std::string widthText;
     std::string heightText;
+    std::string iconPath;
+    std::string iconSizeText;
     bool inspector = false;
     std::string tuningPath;
 
     auto* headlessFlag = cli.add_flag(
-        "--headless", headless, "Run without a window or GPU, stepping 1/60 s as fast as it goes");
+        "--headless", headless,
+        "Run without a window or GPU, stepping 1/60 s as fast as it goes, until --frames "
+        "are done or it is interrupted");
     auto* framesOption =
         cli.add_option("--frames", framesText, "Stop after N frames")->type_name("N");
     auto* seedOption =
         cli.add_option("--seed", seedText, "Seed of the random generator (default: a fresh one)")
             ->type_name("N");
     auto* dataOption = cli.add_option("--data-dir", dataDirectory,
-                                      "Where settings and analytics are kept (default: "
+                                      "Where progress, options and analytics are kept; a leading "
+                                      "~/ is your home (default: "
                                       "$XDG_DATA_HOME/seafinds or ~/.local/share/seafinds)")
                            ->type_name("DIR");
     auto* screenshotOption =
         cli.add_option("--screenshot", screenshotPath,
-                       "Step 1/60 s per frame, write frame --screenshot-frame as PNG, exit")
+                       "Step 1/60 s per frame, write frame --screenshot-frame to FILE (.png), exit")
             ->type_name("FILE");
     auto* screenshotFrameOption =
         cli.add_option("--screenshot-frame", screenshotFrameText,
                        "The frame, counted from 1, that --screenshot writes (default 1)")
             ->type_name("N");
-    auto* widthOption = cli.add_option("--width", widthText, "Window width in pixels (default 720)")
+    const std::string range = std::to_string(AppOptions::kMinimumSize) + " to " +
+                              std::to_string(AppOptions::kMaximumSize);
+    auto* widthOption = cli.add_option("--width", widthText,
+                                       "Window width in pixels for this run, " + range +
+                                           " (default: as last time, else 720)")
                             ->type_name("PIXELS");
-    auto* heightOption =
-        cli.add_option("--height", heightText, "Window height in pixels (default 1280)")
-            ->type_name("PIXELS");
-    auto* fullscreenFlag = cli.add_flag("--fullscreen", fullscreen, "Start in full screen");
+    auto* heightOption = cli.add_option("--height", heightText,
+                                        "Window height in pixels for this run, " + range +
+                                            " (default: as last time, else 1280)")
+                             ->type_name("PIXELS");
+    auto* fullscreenFlag =
+        cli.add_flag("--fullscreen", fullscreen, "Start in full screen (this run only)");
+    auto* iconOption =
+        cli.add_option("--render-icon", iconPath,
+                       "Draw the game's icon into FILE (.png), --icon-size pixels square, and exit")
+            ->type_name("FILE");
+    const std::string iconRange =
+        std::to_string(kMinimumIconSize) + " to " + std::to_string(kMaximumIconSize);
+    auto* iconSizeOption =
+        cli.add_option("--icon-size", iconSizeText,
+                       "Side of the icon --render-icon draws, " + iconRange + " pixels (default " +
+                           std::to_string(AppOptions::kDefaultIconSize) + ")")
+            ->type_name("N");
     auto* inspectorFlag = cli.add_flag("--inspector", inspector,
                                        "Open the live inspector at start (F1 opens and closes it)");
     auto* tuningOption =
         cli.add_option("--tuning", tuningPath,
                        "Load a JSON file of tuning overrides at start; the inspector writes it")
             ->type_name("FILE");
+    cli.footer(HelpFooter());
 
     screenshotOption->excludes(headlessFlag);
     screenshotOption->excludes(framesOption);
     screenshotFrameOption->needs(screenshotOption);
     fullscreenFlag->excludes(headlessFlag);
     inspectorFlag->excludes(headlessFlag);
+    iconSizeOption->needs(iconOption);
+    for (CLI::Option* other : {static_cast<CLI::Option*>(headlessFlag), framesOption,
+                               screenshotOption, static_cast<CLI::Option*>(fullscreenFlag),
+                               static_cast<CLI::Option*>(inspectorFlag), tuningOption}) {
+        iconOption->excludes(other);
+    }
 
+    if (const std::string_view asked = AskedFor(argc, argv); !asked.empty()) {
+        CommandLineResult result;
+        result.output = asked == "--help" ? cli.help() : VersionLine() + "\n";
+        return result;
+    }
+    if (const std::string problem = RepeatedOrMissing(argc, argv); !problem.empty()) {
+        return Failure(OneLineFailure(problem));
+    }
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -167,6 +298,12 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
         if (screenshotPath.empty()) {
             return Failure(OneLineFailure("--screenshot needs a file name, got an empty name"));
         }
+        if (!EndsInPng(screenshotPath)) {
+            return Failure(
+                OneLineFailure("--screenshot writes PNG files, so its name must end in "
+                               ".png, got '" +
+                               screenshotPath + "'"));
+        }
         options.screenshotPath = screenshotPath;
     }
     if (screenshotFrameOption->count() > 0) {
@@ -188,6 +325,23 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
         if (!height) return Failure(OneLineFailure(problem));
         options.height = *height;
         options.sizeGiven = true;
+    }
+    if (iconOption->count() > 0) {
+        if (iconPath.empty()) {
+            return Failure(OneLineFailure("--render-icon needs a file name, got an empty name"));
+        }
+        if (!EndsInPng(iconPath)) {
+            return Failure(OneLineFailure(
+                "--render-icon writes PNG files, so its name must end in .png, got '" + iconPath +
+                "'"));
+        }
+        options.iconPath = iconPath;
+    }
+    if (iconSizeOption->count() > 0) {
+        const auto size = ParseWhole<int>("--icon-size", iconSizeText, kMinimumIconSize,
+                                          kMaximumIconSize, problem);
+        if (!size) return Failure(OneLineFailure(problem));
+        options.iconSize = *size;
     }
 
     if (tuningOption->count() > 0) {

@@ -12,14 +12,16 @@ namespace app {
 struct AppOptions {
     static constexpr int kDefaultWidth = 720;    // pixels: the game is portrait
     static constexpr int kDefaultHeight = 1280;  // pixels
-    static constexpr int kMinimumSize = 16;      // pixels, for --width and --height
-    static constexpr int kMaximumSize = 8192;    // pixels, for --width and --height
+    // The window's limits (it cannot be made smaller), also for a headless screen.
+    static constexpr int kMinimumSize = 160;   // pixels, for --width and --height
+    static constexpr int kMaximumSize = 8192;  // pixels, for --width and --height
 
     bool headless = false;                 // no window, no GL; stepped at 1/60 s
     std::optional<int> frames;             // stop after this many frames (>= 1); none: run on
     std::optional<std::uint64_t> seed;     // none: a fresh seed for every run
-    std::filesystem::path dataDirectory;   // empty: the default data directory
-    std::filesystem::path screenshotPath;  // empty: no screenshot
+    std::filesystem::path dataDirectory;   // as given (a leading ~/ not yet expanded); empty:
+                                           // the default data directory
+    std::filesystem::path screenshotPath;  // ends in .png; empty: no screenshot
     int screenshotFrame = 1;      // frame (from 1) drawn into the screenshot, then the app exits
     int width = kDefaultWidth;    // window (or headless screen) size in pixels
     int height = kDefaultHeight;  // pixels
@@ -27,8 +29,13 @@ struct AppOptions {
     bool fullscreen = false;
     bool inspector = false;            // the inspector open from the first frame (F1 toggles it)
     std::filesystem::path tuningPath;  // overrides of tuning fields to load; empty: none
+    std::filesystem::path iconPath;    // ends in .png; empty: no icon to draw
+    int iconSize = kDefaultIconSize;   // pixels per side of the icon drawn into iconPath
+
+    static constexpr int kDefaultIconSize = 256;
 
     bool TakesScreenshot() const { return !screenshotPath.empty(); }
+    bool RendersIcon() const { return !iconPath.empty(); }
 };
 
 // The outcome of reading the command line: either options to run with, or an exit code
@@ -40,10 +47,20 @@ struct CommandLineResult {
     std::string errors;                 // for standard error
 };
 
+// The exit codes of the program.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitCannotStart = 1;  // no display, no OpenGL, an unusable file or folder
+inline constexpr int kExitBadCommandLine = 2;
+inline constexpr int kExitFaults = 3;  // a headless run in which game code failed
+// A run stopped by a signal before its --frames or --screenshot were done exits with
+// 128 + the signal's number (130 for SIGINT, 143 for SIGTERM).
+
 // Reads argv (argv[0] is the program name). Never throws and never prints.
 //   unknown flag or stray argument: the usage on `errors`, exit code 2;
-//   a bad or out-of-range number, a missing value, contradicting options: one line
-//   naming the option and the fault plus a pointer to --help, exit code 2.
+//   a bad or out-of-range number, a missing value, an option given twice, contradicting
+//   options, a screenshot name not ending in .png: one line naming the option and the
+//   fault plus a pointer to --help, exit code 2.
+// --help also lists the keys of the window and the exit codes.
 CommandLineResult ParseCommandLine(int argc, const char* const* argv);
 
 // The version line printed by --version, e.g. "seafinds 0.1.0".

@@ -1,18 +1,49 @@
 #include "app/HeadlessLoop.h"
 
+#include <chrono>
+#include <cstdio>
+
+#include "app/AppOptions.h"
+#include "app/StopSignals.h"
 #include "engine/runtime/Engine.h"
 
 namespace app {
 
-int RunHeadless(engine::Engine& engine, std::optional<int> frames, int widthPixels,
-                int heightPixels) {
+HeadlessRun RunHeadless(engine::Engine& engine, std::optional<std::uint64_t> frames,
+                        int widthPixels, int heightPixels, const std::atomic<int>& stop) {
+    const auto started = std::chrono::steady_clock::now();
     engine.SetScreenSize(widthPixels, heightPixels);
-    if (frames) {
-        for (int frame = 0; frame < *frames; ++frame) engine.Step(kFixedFrameSeconds);
-    } else {
-        for (;;) engine.Step(kFixedFrameSeconds);
+    HeadlessRun run;
+    while (!frames || run.frames < *frames) {
+        run.stopSignal = stop.load(std::memory_order_relaxed);
+        if (run.stopSignal != 0) break;
+        engine.Step(kFixedFrameSeconds);
+        ++run.frames;
     }
-    return 0;
+    run.gameSeconds = engine.GetTime().time;
+    run.faults = engine.FaultCount();
+    run.wallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return run;
+}
+
+int HeadlessExitCode(const HeadlessRun& run, bool framesGiven) {
+    if (run.faults > 0) return kExitFaults;
+    if (run.stopSignal != 0 && framesGiven) return ExitCodeForSignal(run.stopSignal);
+    return kExitOk;
+}
+
+std::string FaultsLine(const HeadlessRun& run) {
+    return std::to_string(run.faults) + (run.faults == 1 ? " fault" : " faults") +
+           " in game code during the run (each is logged above)";
+}
+
+std::string HeadlessSummary(const HeadlessRun& run) {
+    char text[160];
+    std::snprintf(text, sizeof text, "%llu frames: %.1f s of game time in %.1f s",
+                  static_cast<unsigned long long>(run.frames), run.gameSeconds, run.wallSeconds);
+    if (run.stopSignal == 0) return text;
+    return std::string("stopped by ") + SignalName(run.stopSignal) + " after " + text;
 }
 
 }  // namespace app

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <optional>
+#include <string>
 
 namespace engine {
 class Engine;
@@ -12,11 +15,32 @@ namespace app {
 // screenshots): one of the game's 60 frames per second.
 inline constexpr float kFixedFrameSeconds = 1.0f / 60.0f;
 
+// How a headless run went.
+struct HeadlessRun {
+    std::uint64_t frames = 0;  // frames stepped by this run
+    double gameSeconds = 0.0;  // the engine's game time at the end
+    double wallSeconds = 0.0;  // how long the run took
+    int stopSignal = 0;        // the signal that ended it early; 0 when none did
+    std::uint64_t faults = 0;  // faults in game code the engine caught and logged, all told
+};
+
 // Runs the engine with no window and no GPU: the screen is `widthPixels` x
 // `heightPixels` throughout, and each frame is one Step of kFixedFrameSeconds, as fast
-// as the machine goes. Runs `frames` frames, or on until the process is stopped when
-// none is given. Returns the exit code (0).
-int RunHeadless(engine::Engine& engine, std::optional<int> frames, int widthPixels,
-                int heightPixels);
+// as the machine goes. Runs `frames` frames, or on without end when none is given; either
+// way it stops before the next frame once `stop` holds a signal number.
+HeadlessRun RunHeadless(engine::Engine& engine, std::optional<std::uint64_t> frames,
+                        int widthPixels, int heightPixels, const std::atomic<int>& stop);
+
+// The exit code of a headless run: 3 when game code failed (whatever else happened, so a
+// fault is never lost), else 128 + the signal when one stopped it before the frames asked
+// for (`framesGiven`) were done, else 0 (a run without --frames ends by a signal).
+int HeadlessExitCode(const HeadlessRun& run, bool framesGiven);
+
+// "1 fault in game code during the run (each is logged above)", or "N faults ...".
+std::string FaultsLine(const HeadlessRun& run);
+
+// The summary line of a run: "1200 frames: 20.0 s of game time in 0.8 s", with "stopped by
+// SIGINT after " in front when a signal ended it.
+std::string HeadlessSummary(const HeadlessRun& run);
 
 }  // namespace app

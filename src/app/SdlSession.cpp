@@ -40,15 +40,19 @@ std::string VisibleVideoDrivers(const char* const* compiledIn, int count, bool w
 SdlSession::SdlSession(bool visibleDisplay) {
     // A click on an unfocused window is already a touch of the finger.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The app handles SIGINT and SIGTERM itself (StopSignals).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 
     std::string tried;
-    if (visibleDisplay && !Set("SDL_VIDEODRIVER")) {
+    if (!Set("SDL_VIDEODRIVER")) {
         std::vector<const char*> compiledIn;
         for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
             compiledIn.push_back(SDL_GetVideoDriver(i));
         }
         tried = VisibleVideoDrivers(compiledIn.data(), static_cast<int>(compiledIn.size()),
                                     WaylandReachable());
+        // Pictures need no one to see them: without a display SDL's offscreen driver draws.
+        if (!visibleDisplay) tried += tried.empty() ? "offscreen" : ",offscreen";
         if (tried.empty()) {
             videoError_ = "this SDL has no video driver that shows a window";
             return;

@@ -12,6 +12,8 @@ namespace app {
 // For a window the player must see (`visibleDisplay`), that fallback counts as no
 // display: unless SDL_VIDEODRIVER names a driver, only the drivers that show something
 // are tried (Wayland only where it can be reached, so its library prints nothing).
+// Otherwise (screenshots) the offscreen driver is tried after those. SDL's own SIGINT and
+// SIGTERM handlers are left out: the app has its own.
 class SdlSession {
 public:
     explicit SdlSession(bool visibleDisplay);

@@ -5,12 +5,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <cstdint>
+#include <vector>
+
+#include "app/AppOptions.h"
+#include "app/icon/GamePictures.h"
+#include "app/options/WindowPlacement.h"
 
 namespace app {
 namespace {
 
 constexpr int kRequestedSamples = 4;
-constexpr int kMinimumWindowSize = 160;  // window coordinates; smaller is of no use
 
 void SetContextAttributes(int samples) {
     SDL_GL_ResetAttributes();
@@ -41,7 +47,26 @@ int KeepLoaded(dl_phdr_info* info, std::size_t /*size*/, void* /*data*/) {
     return 0;
 }
 
+// Whether the context draws on the CPU (Mesa's llvmpipe and softpipe, and the like).
+// Multisampling there costs about as much as the whole frame, which would halve the frame
+// rate, so such a context is made again without it.
+bool DrawsInSoftware() {
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (getString == nullptr) return false;
+    const auto* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+    return IsSoftwareRenderer(name != nullptr ? name : "");
+}
+
 }  // namespace
+
+bool IsSoftwareRenderer(std::string_view glRenderer) {
+    for (const char* marker : {"llvmpipe", "softpipe", "SWR", "Software Rasterizer"}) {
+        if (glRenderer.find(marker) != std::string_view::npos) return true;
+    }
+    return false;
+}
 
 std::pair<int, int> FitWindowSize(int width, int height, int usableWidth, int usableHeight,
                                   double fraction) {
@@ -57,22 +82,27 @@ std::pair<int, int> FitWindowSize(int width, int height, int usableWidth, int us
 }
 
 std::unique_ptr<Window> Window::Open(const WindowRequest& request, std::string& error) {
-    int width = request.width;
-    int height = request.height;
-    if (request.fitToScreen && !request.fullscreen) {
+    std::vector<DisplayArea> displays;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
         SDL_Rect usable{};
-        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-            std::tie(width, height) = FitWindowSize(width, height, usable.w, usable.h);
+        if (SDL_GetDisplayUsableBounds(i, &usable) == 0) {
+            displays.push_back({usable.x, usable.y, usable.w, usable.h});
         }
     }
+    const WindowPlan plan =
+        PlanWindow(request.width, request.height, request.sizeGiven, request.remembered, displays,
+                   request.fitToScreen && !request.fullscreen);
+    const int width = plan.width;
+    const int height = plan.height;
+    const int x = plan.hasPosition ? plan.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    const int y = plan.hasPosition ? plan.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (request.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
 
     std::string reason;
     for (const int samples : {kRequestedSamples, 0}) {
         SetContextAttributes(samples);
-        SDL_Window* window = SDL_CreateWindow("Seafinds", SDL_WINDOWPOS_CENTERED,
-                                              SDL_WINDOWPOS_CENTERED, width, height, flags);
+        SDL_Window* window = SDL_CreateWindow("Seafinds", x, y, width, height, flags);
         if (!window) {
             reason = std::string("cannot open a window: ") + SDL_GetError();
             continue;
@@ -84,6 +114,13 @@ std::unique_ptr<Window> Window::Open(const WindowRequest& request, std::string& 
             continue;
         }
         dl_iterate_phdr(KeepLoaded, nullptr);
+        if (samples > 0 && DrawsInSoftware()) {
+            SDL_GL_MakeCurrent(window, nullptr);
+            SDL_GL_DeleteContext(context);
+            SDL_DestroyWindow(window);
+            reason = "a software renderer draws without multisampling";
+            continue;
+        }
         int granted = 0;
         if (samples > 0 && SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &granted) != 0) {
             granted = 0;
@@ -96,7 +133,17 @@ std::unique_ptr<Window> Window::Open(const WindowRequest& request, std::string& 
         } else {
             SDL_GL_SetSwapInterval(0);
         }
-        SDL_SetWindowMinimumSize(window, kMinimumWindowSize, kMinimumWindowSize);
+        SDL_SetWindowMinimumSize(window, AppOptions::kMinimumSize, AppOptions::kMinimumSize);
+        SetGameIcon(window);
+        if (request.fullscreen) {
+            // Never a plain window yet: leaving full screen goes back to the remembered place.
+            if (request.remembered) {
+                result->geometry_ =
+                    WindowGeometry{request.remembered->x, request.remembered->y, width, height};
+            }
+        } else {
+            result->TrackGeometry();
+        }
         return result;
     }
     error = reason;
@@ -123,8 +170,29 @@ bool Window::Minimised() const {
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
 }
 
+bool Window::Fullscreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void Window::TrackGeometry() {
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    if ((flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) != 0) {
+        return;
+    }
+    WindowGeometry geometry;
+    SDL_GetWindowPosition(window_, &geometry.x, &geometry.y);
+    SDL_GetWindowSize(window_, &geometry.width, &geometry.height);
+    if (geometry.width > 0 && geometry.height > 0) geometry_ = geometry;
+}
+
+std::optional<WindowGeometry> Window::Geometry() {
+    TrackGeometry();
+    return geometry_;
+}
+
 void Window::ToggleFullscreen() {
     if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) == 0) {
+        TrackGeometry();
         SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
         SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
         return;
@@ -136,6 +204,17 @@ void Window::ToggleFullscreen() {
 
 void Window::Swap() {
     SDL_GL_SwapWindow(window_);
+}
+
+bool SetGameIcon(SDL_Window* window) {
+    std::vector<std::uint8_t> pixels = DrawGameIcon(kWindowIconSize);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kWindowIconSize, kWindowIconSize, 32,
+                                           kWindowIconSize * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) return false;
+    SDL_SetWindowIcon(window, surface);  // SDL keeps its own copy
+    SDL_FreeSurface(surface);
+    return true;
 }
 
 int Window::RefreshRate() const {

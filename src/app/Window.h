@@ -3,10 +3,13 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "app/PointerTranslator.h"
+#include "app/options/GameOptions.h"
 
 namespace app {
 
@@ -17,6 +20,9 @@ namespace app {
 std::pair<int, int> FitWindowSize(int width, int height, int usableWidth, int usableHeight,
                                   double fraction = 0.9);
 
+// Whether an OpenGL renderer name (GL_RENDERER) is one that draws on the CPU.
+bool IsSoftwareRenderer(std::string_view glRenderer);
+
 // What the app asks of its window.
 struct WindowRequest {
     int width = 720;  // window coordinates
@@ -24,11 +30,16 @@ struct WindowRequest {
     bool fullscreen = false;  // full screen at the desktop's resolution
     bool vsync = true;        // false: swaps never wait (screenshots, fast runs)
     bool fitToScreen = true;  // shrink a window taller or wider than the screen
+    bool sizeGiven = false;   // width and height were asked for: a remembered size yields
+    // Where the window was last time (options.json): its size unless one is given, and its
+    // place if that is still on a display (PlanWindow).
+    std::optional<WindowGeometry> remembered;
 };
 
 // The game's window and its OpenGL 3.3 core context, current on the calling thread from
 // Open until the window goes. Asks for 4x multisampling and falls back to none where the
-// driver does not offer it. Needs SDL's video subsystem.
+// driver does not offer it, and on a software renderer, where it would halve the frame
+// rate. Carries the game's icon. Needs SDL's video subsystem.
 class Window {
 public:
     // The window, or null with a one-line reason in `error`.
@@ -39,6 +50,12 @@ public:
 
     WindowMetrics Metrics() const;
     bool Minimised() const;
+    bool Fullscreen() const;
+    // The size and place of the window as a plain window: now, when it is one, else as it
+    // last was (before full screen, maximising or minimising), or none when it has never
+    // been one. TrackGeometry notes it; the app calls it when the window moves or resizes.
+    std::optional<WindowGeometry> Geometry();
+    void TrackGeometry();
     // Desktop full screen, or back to the window's size before it (or its opening size).
     void ToggleFullscreen();
     void Swap();
@@ -57,6 +74,11 @@ private:
     int swapInterval_ = 0;
     int windowedWidth_ = 0;  // window coordinates, restored when leaving full screen
     int windowedHeight_ = 0;
+    std::optional<WindowGeometry> geometry_;  // last seen as a plain window
 };
+
+// Gives the window the game's icon (DrawGameIcon at kWindowIconSize). False when SDL
+// cannot make the picture; the window keeps the desktop's default icon then.
+bool SetGameIcon(SDL_Window* window);
 
 }  // namespace app

@@ -1,36 +1,86 @@
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "app/App.h"
 #include "app/AppOptions.h"
 #include "app/HeadlessLoop.h"
 #include "app/Scenes.h"
+#include "app/Screenshot.h"
 #include "app/Services.h"
+#include "app/StopSignals.h"
+#include "app/icon/GamePictures.h"
 #include "app/inspector/TuningSession.h"
 #include "engine/runtime/Engine.h"
 
+namespace {
+
+void Say(const std::string& line) {
+    std::fprintf(stderr, "seafinds: %s\n", line.c_str());
+}
+
+int RunHeadless(const app::AppOptions& options, const app::DataLocation& data) {
+    // --tuning FILE: a file that cannot be used stops the run before the engine starts, and
+    // so does an override the first build of the scene has no place for.
+    app::inspector::TuningSession tuning;  // outlives the engine, whose scene builder uses it
+    if (std::string error; !options.tuningPath.empty() && !tuning.Load(options.tuningPath, error)) {
+        Say(error);
+        return app::kExitCannotStart;
+    }
+    const auto engine = app::CreateEngine(options, data);
+    app::StartScenes(*engine, tuning.Finisher(engine->Log()));
+    if (!tuning.FirstBuildProblems().empty()) {
+        Say(tuning.FirstBuildError());
+        return app::kExitCannotStart;
+    }
+    if (!options.frames) Say("running headless until interrupted (Ctrl+C or SIGTERM stops it)");
+    std::optional<std::uint64_t> frames;
+    if (options.frames) frames = static_cast<std::uint64_t>(*options.frames);
+    const app::HeadlessRun run =
+        app::RunHeadless(*engine, frames, options.width, options.height, app::StopSignal());
+    if (run.stopSignal != 0) Say(app::HeadlessSummary(run));
+    if (run.faults > 0) Say(app::FaultsLine(run));
+    return app::HeadlessExitCode(run, options.frames.has_value());
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    // First of all, so that a stop signal is never lost and SDL leaves the signals alone.
+    app::InstallStopSignalHandlers();
+
     const app::CommandLineResult commandLine = app::ParseCommandLine(argc, argv);
     std::fputs(commandLine.output.c_str(), stdout);
     std::fputs(commandLine.errors.c_str(), stderr);
     if (!commandLine.options) return commandLine.exitCode;
     const app::AppOptions& options = *commandLine.options;
 
-    if (options.headless) {
-        app::inspector::TuningSession tuning;  // outlives the engine, whose builder uses it
-        std::string error;
-        if (!options.tuningPath.empty() && !tuning.Load(options.tuningPath, error)) {
-            std::fprintf(stderr, "seafinds: %s\n", error.c_str());
-            return 1;
+    // The icon is drawn without a window, a GPU or a data directory (at build time).
+    if (options.RendersIcon()) {
+        std::string error = app::ScreenshotPathProblem(options.iconPath);
+        if (error.empty() && app::WriteGameIcon(options.iconPath, options.iconSize, error)) {
+            return app::kExitOk;
         }
-        const auto engine = app::CreateEngine(options);
-        app::StartScenes(*engine, tuning.Finisher(engine->Log()));
-        if (!tuning.FirstBuildProblems().empty()) {
-            std::fprintf(stderr, "seafinds: %s\n", tuning.FirstBuildError().c_str());
-            return 1;
-        }
-        return app::RunHeadless(*engine, options.frames, options.width, options.height);
+        Say("--render-icon: " + error);
+        return app::kExitCannotStart;
     }
-    app::App game(options);
+
+    // What can be checked before anything is drawn, is.
+    app::DataLocation data = app::ResolveDataDirectory(options);
+    if (data.named && !data.problem.empty()) {
+        Say("--data-dir cannot be used: " + data.problem);
+        return app::kExitCannotStart;
+    }
+    if (options.TakesScreenshot()) {
+        if (const std::string problem = app::ScreenshotPathProblem(options.screenshotPath);
+            !problem.empty()) {
+            Say("screenshot: " + problem);
+            return app::kExitCannotStart;
+        }
+    }
+
+    if (options.headless) return RunHeadless(options, data);
+    app::App game(options, std::move(data));
     return game.Run();
 }

@@ -10,13 +10,15 @@
 #include <string>
 #include <utility>
 
-#include "content/JsonText.h"
+#include "engine/services/JsonText.h"
 
 namespace content {
 namespace {
 
 using json = nlohmann::json;
 using engine::Color;
+using engine::JsonFound;
+using engine::JsonQuote;
 using engine::Vec2;
 using engine::Vec3;
 
@@ -65,7 +67,7 @@ public:
     ObjectReader(const json& object, std::string path, const char* self = nullptr)
         : object_(object), path_(std::move(path)) {
         if (!object_.is_object()) {
-            Fail(path_.empty() ? self : path_, "must be an object, found " + Found(object_));
+            Fail(path_.empty() ? self : path_, "must be an object, found " + JsonFound(object_));
         }
     }
 
@@ -102,7 +104,8 @@ public:
     }
     bool Bool(const char* key) {
         const json& value = Required(key);
-        if (!value.is_boolean()) Fail(Path(key), "must be true or false, found " + Found(value));
+        if (!value.is_boolean())
+            Fail(Path(key), "must be true or false, found " + JsonFound(value));
         return value.get<bool>();
     }
     std::string Text(const char* key, std::size_t maximumLength) {
@@ -118,10 +121,10 @@ public:
     }
 
     static float CheckNumber(const json& value, const std::string& path, float lo, float hi) {
-        if (!value.is_number()) Fail(path, "must be a number, found " + Found(value));
+        if (!value.is_number()) Fail(path, "must be a number, found " + JsonFound(value));
         const auto number = static_cast<float>(value.get<double>());
         if (!std::isfinite(number) || number < lo || number > hi) {
-            Fail(path, "must be " + Range(lo, hi) + ", found " + Found(value));
+            Fail(path, "must be " + Range(lo, hi) + ", found " + JsonFound(value));
         }
         return number;
     }
@@ -129,7 +132,7 @@ public:
     static std::int64_t CheckInteger(const json& value, const std::string& path, std::int64_t lo,
                                      std::int64_t hi) {
         const std::string wanted = "must be a whole number from " + std::to_string(lo) + " to " +
-                                   std::to_string(hi) + ", found " + Found(value);
+                                   std::to_string(hi) + ", found " + JsonFound(value);
         if (!value.is_number_integer()) Fail(path, wanted);
         if (value.is_number_unsigned() &&
             value.get<std::uint64_t>() >
@@ -143,7 +146,7 @@ public:
 
     static std::string CheckText(const json& value, const std::string& path,
                                  std::size_t maximumLength) {
-        if (!value.is_string()) Fail(path, "must be a text, found " + Found(value));
+        if (!value.is_string()) Fail(path, "must be a text, found " + JsonFound(value));
         std::string text = value.get<std::string>();
         if (text.find_first_not_of(" \t\r\n") == std::string::npos) Fail(path, "must not be empty");
         if (text.size() > maximumLength) {
@@ -160,7 +163,8 @@ public:
 
     // Colours are "#RRGGBB" (opaque).
     static Color CheckColour(const json& value, const std::string& path) {
-        const std::string wanted = "must be a colour written \"#RRGGBB\", found " + Found(value);
+        const std::string wanted =
+            "must be a colour written \"#RRGGBB\", found " + JsonFound(value);
         if (!value.is_string()) Fail(path, wanted);
         const std::string text = value.get<std::string>();
         Color colour;
@@ -170,7 +174,7 @@ public:
 
     static Vec3 CheckVector(const json& value, const std::string& path, float lo, float hi) {
         if (!value.is_array() || value.size() != 3) {
-            Fail(path, "must be an array of 3 numbers, found " + Found(value));
+            Fail(path, "must be an array of 3 numbers, found " + JsonFound(value));
         }
         Vec3 out;
         for (int k = 0; k < 3; ++k) {
@@ -189,7 +193,7 @@ private:
 const json& CheckArray(const json& value, const std::string& path, std::size_t lo, std::size_t hi,
                        const char* what) {
     if (!value.is_array())
-        Fail(path, "must be an array of " + std::string(what) + ", found " + Found(value));
+        Fail(path, "must be an array of " + std::string(what) + ", found " + JsonFound(value));
     if (value.size() < lo || value.size() > hi) {
         const std::string count =
             lo == hi ? std::to_string(lo) : std::to_string(lo) + " to " + std::to_string(hi);
@@ -214,7 +218,7 @@ ShapeKind ReadShape(ObjectReader& reader) {
         names += names.empty() ? "" : ", ";
         names += ToString(kind);
     }
-    Fail(path, "must be one of " + names + "; found " + Found(value));
+    Fail(path, "must be one of " + names + "; found " + JsonFound(value));
 }
 
 std::vector<Vec2> ReadProfile(ObjectReader& reader) {
@@ -227,7 +231,7 @@ std::vector<Vec2> ReadProfile(ObjectReader& reader) {
         const std::string at = Element(path, k);
         const json& point = points[k];
         if (!point.is_array() || point.size() != 2) {
-            Fail(at, "must be a (radius, height) pair, found " + Found(point));
+            Fail(at, "must be a (radius, height) pair, found " + JsonFound(point));
         }
         const Vec2 p{
             ObjectReader::CheckNumber(point[0], at + "[0]", 0.0f, kMaximumLength),
@@ -370,7 +374,7 @@ std::array<StageEntry, kStageCount> ReadStages(const json& value, const std::str
         if (entry.name != info.name) {
             Fail(reader.Path("name"), std::string("must be \"") + info.name +
                                           "\" (the stages run in the order " + StageNames() +
-                                          "), found " + Found(json(entry.name)));
+                                          "), found " + JsonFound(json(entry.name)));
         }
         entry.enabled = reader.Bool("enabled");
         if (!entry.enabled && !info.skippable) {
@@ -430,7 +434,7 @@ std::string FindLabel(const json& value, std::size_t index) {
     if (value.is_object()) {
         const auto name = value.find("name");
         if (name != value.end() && name->is_string()) {
-            label += " (" + Quote(name->get<std::string>()) + ")";
+            label += " (" + JsonQuote(name->get<std::string>()) + ")";
         }
     }
     return label;
@@ -490,7 +494,7 @@ const char* ToString(ShapeKind kind) {
 CatalogueResult ParseFindsCatalogue(std::string_view text, const std::string& fileName) {
     CatalogueResult result;
     std::string problem;
-    const std::optional<json> parsed = ParseJson(text, problem);
+    const std::optional<json> parsed = engine::ParseJson(text, problem);
     if (!parsed) {
         result.error = fileName + ": " + problem;
         return result;
@@ -510,7 +514,7 @@ CatalogueResult ParseFindsCatalogue(std::string_view text, const std::string& fi
 
 CatalogueResult LoadFindsCatalogue(const std::filesystem::path& file) {
     const std::string name = file.string();
-    TextFileResult read = ReadTextFile(file, kMaximumCatalogueBytes, "a catalogue");
+    engine::TextFileResult read = engine::ReadTextFile(file, kMaximumCatalogueBytes, "a catalogue");
     if (!read.text) {
         CatalogueResult result;
         result.error = name + ": " + read.error;

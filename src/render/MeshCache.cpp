@@ -1,5 +1,6 @@
 #include "render/MeshCache.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,7 +15,12 @@ struct MeshVertex {
     engine::Vec3 position;
     engine::Vec3 normal;
     engine::Vec2 uv;
+    std::uint8_t color[4];  // read as 0 to 1
 };
+
+std::uint8_t Byte(float channel) {
+    return static_cast<std::uint8_t>(std::lround(engine::Clamp01(channel) * 255.0f));
+}
 
 const void* Offset(std::size_t bytes) {
     return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(bytes));
@@ -87,6 +93,11 @@ void MeshCache::Upload(const engine::Mesh& mesh, Entry& entry, engine::Log& log)
         vertices[i].position = source->positions[i];
         vertices[i].normal = source->normals[i];
         vertices[i].uv = source->uvs.empty() ? engine::Vec2(0.0f) : source->uvs[i];
+        const engine::Color c = source->colors.empty() ? engine::Color::White() : source->colors[i];
+        vertices[i].color[0] = Byte(c.r);
+        vertices[i].color[1] = Byte(c.g);
+        vertices[i].color[2] = Byte(c.b);
+        vertices[i].color[3] = Byte(c.a);
     }
 
     GpuMesh& gpu = entry.gpu;
@@ -108,6 +119,9 @@ void MeshCache::Upload(const engine::Mesh& mesh, Entry& entry, engine::Log& log)
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, uv)));
+    glEnableVertexAttribArray(kColorAttribute);
+    glVertexAttribPointer(kColorAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          Offset(offsetof(MeshVertex, color)));
     for (GLuint i = 0; i < kInstanceAttributes; ++i) {
         glEnableVertexAttribArray(kFirstInstanceAttribute + i);
         glVertexAttribDivisor(kFirstInstanceAttribute + i, 1);

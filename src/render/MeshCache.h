@@ -14,8 +14,9 @@ class Log;
 
 namespace render {
 
-// A mesh on the GPU: one vertex array with interleaved position, normal and texture
-// coordinate (locations 0, 1, 2) and its 32-bit index buffer. Attributes 3 to 9 are
+// A mesh on the GPU: one vertex array with interleaved position, normal, texture
+// coordinate (locations 0, 1, 2) and 8-bit colour (location 10, white where the mesh has
+// no colours) and its 32-bit index buffer. Attributes 3 to 9 are
 // enabled as per-instance arrays (divisor 1) for the model and normal matrices; the
 // scene pass points them into its instance buffer before each draw.
 struct GpuMesh {
@@ -33,6 +34,7 @@ class MeshCache {
 public:
     static constexpr GLuint kFirstInstanceAttribute = 3;
     static constexpr GLuint kInstanceAttributes = 7;  // four model columns, three normal
+    static constexpr GLuint kColorAttribute = 10;
 
     MeshCache() = default;
     MeshCache(const MeshCache&) = delete;

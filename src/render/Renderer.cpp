@@ -78,6 +78,7 @@ void Renderer::Render(engine::Engine& engine, int widthPixels, int heightPixels)
     const bool hasCamera = s.scene.Collect(engine, aspect, s.meshes, s.textures, s.vertices);
     s.ui.Collect(engine, widthPixels, heightPixels, s.textures, s.vertices);
     s.stream.Upload(s.vertices);
+    if (hasCamera) s.scene.DrawShadowMap();
 
     glViewport(0, 0, widthPixels, heightPixels);
     glDisable(GL_SCISSOR_TEST);
@@ -98,11 +99,24 @@ void Renderer::Render(engine::Engine& engine, int widthPixels, int heightPixels)
     stats.meshUploads = s.meshes.UploadCount();
     stats.drawCalls = (hasCamera ? s.scene.DrawCalls() : 0) + s.ui.DrawCalls();
     stats.meshDraws = hasCamera ? s.scene.MeshDraws() : 0;
+    stats.shadowDrawCalls = hasCamera ? s.scene.ShadowDrawCalls() : 0;
     stats.streamVertices = static_cast<std::uint32_t>(s.vertices.size());
     if (stats.frames % kSweepEveryFrames == 0) {
         s.meshes.Sweep();
         s.textures.Sweep();
     }
+}
+
+void Renderer::RenderInterface(engine::Engine& engine, int widthPixels, int heightPixels) {
+    State& s = *state_;
+    if (!s.ready || widthPixels <= 0 || heightPixels <= 0) return;
+    s.vertices.clear();
+    s.ui.Collect(engine, widthPixels, heightPixels, s.textures, s.vertices, false);
+    s.stream.Upload(s.vertices);
+    glViewport(0, 0, widthPixels, heightPixels);
+    glDisable(GL_SCISSOR_TEST);
+    s.ui.Draw(s.stream, widthPixels, heightPixels);
+    CheckGlErrors(engine.Log(), "the interface");
 }
 
 void Renderer::SetOverlayText(std::string_view text) {

@@ -14,18 +14,20 @@ namespace render {
 
 // What the renderer has done so far, for tests, benchmarks and the frame-time overlay.
 struct RenderStats {
-    std::uint64_t frames = 0;          // Render calls that drew
-    std::uint64_t textureUploads = 0;  // engine textures sent to the GPU (first and again)
-    std::uint64_t meshUploads = 0;     // meshes sent to the GPU
-    std::uint32_t drawCalls = 0;       // of the last frame drawn
-    std::uint32_t meshDraws = 0;       // mesh parts drawn in the last frame
-    std::uint32_t streamVertices = 0;  // CPU-built vertices of the last frame
+    std::uint64_t frames = 0;           // Render calls that drew
+    std::uint64_t textureUploads = 0;   // engine textures sent to the GPU (first and again)
+    std::uint64_t meshUploads = 0;      // meshes sent to the GPU
+    std::uint32_t drawCalls = 0;        // of the last frame drawn (the shadow map's apart)
+    std::uint32_t shadowDrawCalls = 0;  // into the sun's shadow map in the last frame
+    std::uint32_t meshDraws = 0;        // mesh parts drawn in the last frame
+    std::uint32_t streamVertices = 0;   // CPU-built vertices of the last frame
 };
 
 // Draws an engine scene with OpenGL 3.3 core: the active camera of highest depth, lit
-// meshes with every material of their renderers, lines, sprites, particles, then the UI
-// canvas on top. Needs a current OpenGL 3.3 core context whose functions libepoxy
-// resolves; every call is made on the thread that owns that context.
+// meshes with every material of their renderers (shadows of the sun, highlights, the
+// sea's reflection of the sky), lines, sprites, particles, the sky where nothing is and
+// distance fog over all of them, then the UI canvas on top. Needs a current OpenGL 3.3 core context
+// whose functions libepoxy resolves; every call is made on the thread that owns that context.
 //
 // GPU resources are made on first use and kept: a mesh is uploaded once, a texture
 // again only when its version changes. Drawing a frame allocates nothing once the
@@ -49,6 +51,11 @@ public:
     // user interface lays out against the engine's screen size (Engine::SetScreenSize),
     // which should be this same size. Before a successful Initialise it draws nothing.
     void Render(engine::Engine& engine, int widthPixels, int heightPixels);
+
+    // Draws only the user interface of `engine` (another engine than the game's: the
+    // app's own overlay) over what the framebuffer already holds, without clearing it and
+    // without the overlay text. Same size rules as Render; RenderStats count only Render.
+    void RenderInterface(engine::Engine& engine, int widthPixels, int heightPixels);
 
     // A line of text drawn over everything in the top-left corner (the frame-time
     // overlay); empty hides it.

@@ -39,11 +39,21 @@ using engine::Vec4;
 namespace properties = engine::properties;
 
 constexpr int kParticleTextureSize = 64;
+constexpr float kShadowRimFade = 0.05f;  // share of the map over which shadows fade out
+constexpr float kMaxShadowStep = 2.0f;   // texels between the shadow filter's taps
+constexpr GLint kMainTextureUnit = MeshPrograms::kMainTextureUnit;
+constexpr GLint kUnderTextureUnit = MeshPrograms::kUnderTextureUnit;
+constexpr GLint kShadowMapUnit = MeshPrograms::kShadowMapUnit;
+
+engine::Vec3 Rgb(Color c) {
+    return {c.r, c.g, c.b};
+}
 
 // Blended materials: see-through kinds, and Unlit whose colour is not opaque.
 bool IsBlended(const Material& material) {
     switch (material.Kind()) {
         case ShadingKind::LitOpaque:
+        case ShadingKind::LitCoated:
             return false;
         case ShadingKind::Unlit:
             return material.GetColor(properties::kColor).a < 1.0f;
@@ -96,41 +106,54 @@ GLuint MakeParticleTexture() {
 ScenePass::~ScenePass() {
     if (particleTexture_ != 0) glDeleteTextures(1, &particleTexture_);
     if (instanceBuffer_ != 0) glDeleteBuffers(1, &instanceBuffer_);
+    if (skyVao_ != 0) glDeleteVertexArrays(1, &skyVao_);
 }
 
 bool ScenePass::Initialise(std::string& error) {
-    if (!meshProgram_.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error)) {
-        return false;
-    }
+    if (!meshPrograms_.Initialise(error)) return false;
     if (!streamProgram_.Build("stream", shaders::kStreamVertex, shaders::kStreamFragment, error)) {
         return false;
     }
-    const ShaderProgram& m = meshProgram_;
-    mu_.viewProjection = m.Uniform("uViewProjection");
-    mu_.textureTransform = m.Uniform("uTextureTransform");
-    mu_.color = m.Uniform("uColor");
-    mu_.emission = m.Uniform("uEmission");
-    mu_.ambient = m.Uniform("uAmbient");
-    mu_.lightCount = m.Uniform("uLightCount");
-    mu_.lightDirection = m.Uniform("uLightDirection");
-    mu_.lightColor = m.Uniform("uLightColor");
-    mu_.lit = m.Uniform("uLit");
-    mu_.opaque = m.Uniform("uOpaque");
-    mu_.texture = m.Uniform("uMainTexture");
+    if (!skyProgram_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error)) {
+        return false;
+    }
+    if (!shadowMap_.Initialise(error)) return false;
     su_.viewProjection = streamProgram_.Uniform("uViewProjection");
     su_.texture = streamProgram_.Uniform("uTexture");
     su_.distanceField = streamProgram_.Uniform("uDistanceField");
-    meshProgram_.Use();
-    glUniform1i(mu_.texture, 0);
+    su_.eye = streamProgram_.Uniform("uEye");
+    su_.fog = streamProgram_.Uniform("uFog");
+    su_.fogColor = streamProgram_.Uniform("uFogColor");
+    ku_.inverseViewProjection = skyProgram_.Uniform("uInverseViewProjection");
+    ku_.top = skyProgram_.Uniform("uSkyTop");
+    ku_.horizon = skyProgram_.Uniform("uSkyHorizon");
+    ku_.bottom = skyProgram_.Uniform("uSkyBottom");
     streamProgram_.Use();
-    glUniform1i(su_.texture, 0);
+    glUniform1i(su_.texture, kMainTextureUnit);
     glUseProgram(0);
+    glGenVertexArrays(1, &skyVao_);
 
     particleTexture_ = MakeParticleTexture();
     glGenBuffers(1, &instanceBuffer_);
     lightDirections_.assign(shaders::kMaxLights, Vec3(0.0f, 0.0f, 1.0f));
     lightColors_.assign(shaders::kMaxLights, Vec3(0.0f));
     return true;
+}
+
+bool ScenePass::InView(Vec3 centre, float radius) const {
+    for (const Vec4& plane : frustum_) {
+        if (glm::dot(Vec3(plane), centre) + plane.w < -radius) return false;
+    }
+    return true;
+}
+
+bool ScenePass::CastsIntoShadowMap(Vec3 centre, float radius) const {
+    if (!shadow_.active) return false;
+    // In the map's box across the light and not beyond its far side; anything nearer
+    // the light than the box is clamped onto its near side and still casts.
+    const Vec4 p = shadow_.view.lightViewProjection * Vec4(centre, 1.0f);
+    const float margin = 1.0f + radius / shadow_.areaRadius;
+    return std::abs(p.x) <= margin && std::abs(p.y) <= margin && p.z <= margin;
 }
 
 float ScenePass::ViewDepth(Vec3 world) const {
@@ -147,6 +170,7 @@ bool ScenePass::Collect(engine::Engine& engine, float aspect, MeshCache& meshes,
     meshItems_.clear();
     streamItems_.clear();
     opaque_.clear();
+    casters_.clear();
     opaqueLines_.clear();
     layers_.clear();
     blended_.clear();
@@ -158,7 +182,6 @@ bool ScenePass::Collect(engine::Engine& engine, float aspect, MeshCache& meshes,
         clearColor_ = Color::Black();
         return false;
     }
-    clearColor_ = camera->ClearColor();
     const engine::Transform& eye = camera->GetTransform();
     view_.view = camera->ViewMatrix();
     view_.viewProjection = camera->ProjectionMatrix(aspect) * view_.view;
@@ -168,7 +191,16 @@ bool ScenePass::Collect(engine::Engine& engine, float aspect, MeshCache& meshes,
     view_.forward = eye.Forward();
     view_.orthographic = camera->Orthographic();
 
-    CollectLights(engine);
+    // The view's six planes (Gribb and Hartmann), pointing inwards, normalised.
+    const Mat4 m = glm::transpose(view_.viewProjection);
+    const Vec4 rows[] = {m[3] + m[0], m[3] - m[0], m[3] + m[1],
+                         m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+    for (std::size_t i = 0; i < 6; ++i) {
+        const float length = glm::length(Vec3(rows[i]));
+        frustum_[i] = length > 0.0f ? rows[i] / length : Vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    }
+    CollectLook(engine, *camera);
+    CollectLights(engine, *camera, aspect);
     scene.ForEach<engine::MeshRenderer>([&](engine::MeshRenderer& renderer) {
         CollectMeshes(renderer, meshes, textures, engine.Log());
     });
@@ -190,11 +222,20 @@ bool ScenePass::Collect(engine::Engine& engine, float aspect, MeshCache& meshes,
     std::sort(opaque_.begin(), opaque_.end(), [this](std::uint32_t a, std::uint32_t b) {
         const MeshItem& x = meshItems_[a];
         const MeshItem& y = meshItems_[b];
+        if (x.program != y.program) return std::less<>()(x.program, y.program);
         if (x.texture != y.texture) return x.texture < y.texture;
         if (x.mesh->vao != y.mesh->vao) return x.mesh->vao < y.mesh->vao;
         if (x.firstIndex != y.firstIndex) return x.firstIndex < y.firstIndex;
         if (x.material != y.material) return std::less<>()(x.material, y.material);
         if (x.depth != y.depth) return x.depth < y.depth;
+        return a < b;
+    });
+    std::sort(casters_.begin(), casters_.end(), [this](std::uint32_t a, std::uint32_t b) {
+        const MeshItem& x = meshItems_[a];
+        const MeshItem& y = meshItems_[b];
+        if (x.mesh->vao != y.mesh->vao) return x.mesh->vao < y.mesh->vao;
+        if (x.firstIndex != y.firstIndex) return x.firstIndex < y.firstIndex;
+        if (x.indexCount != y.indexCount) return x.indexCount < y.indexCount;
         return a < b;
     });
     std::sort(blended_.begin(), blended_.end(), [](const BlendedItem& a, const BlendedItem& b) {
@@ -205,10 +246,37 @@ bool ScenePass::Collect(engine::Engine& engine, float aspect, MeshCache& meshes,
     return true;
 }
 
-void ScenePass::CollectLights(engine::Engine& engine) {
+void ScenePass::CollectLook(engine::Engine& engine, const engine::Camera& camera) {
+    const engine::RenderSettings* settings = engine::RenderSettings::Find(engine.GetScene());
+    look_ = Look{};
+    clearColor_ = camera.ClearColor();
+    if (settings != nullptr && settings->SkyEnabled()) {
+        const engine::SkyGradient& sky = settings->Sky();
+        look_.sky = true;
+        look_.skyTop = Rgb(sky.top);
+        look_.skyHorizon = Rgb(sky.horizon);
+        look_.skyBottom = Rgb(sky.bottom);
+        clearColor_ = sky.horizon;
+    } else {
+        // Surfaces that mirror the sky mirror the clear colour instead.
+        look_.skyTop = look_.skyHorizon = look_.skyBottom = Rgb(clearColor_);
+    }
+    if (settings != nullptr && settings->FogEnabled()) {
+        const engine::DistanceFog& fog = settings->Fog();
+        const float start = std::isfinite(fog.startDistance) ? fog.startDistance : 0.0f;
+        const float span = fog.endDistance - start;
+        // An end at or before the start is a sharp edge: a very steep ramp.
+        const float inverse = span > 1.0e-4f && std::isfinite(span) ? 1.0f / span : 1.0e4f;
+        look_.fog = {start, inverse, engine::Clamp01(fog.maximum), 0.0f};
+        look_.fogColor = Rgb(fog.color);
+    }
+}
+
+void ScenePass::CollectLights(engine::Engine& engine, const engine::Camera& camera, float aspect) {
     ambient_ = engine::RenderSettings::Ambient(engine.GetScene());
     lightCount_ = 0;
-    engine.GetScene().ForEach<engine::Light>([this](engine::Light& light) {
+    const engine::Light* sun = nullptr;
+    engine.GetScene().ForEach<engine::Light>([&](engine::Light& light) {
         if (lightCount_ >= shaders::kMaxLights) return;
         const float intensity = light.Intensity();
         if (!(intensity > 0.0f)) return;
@@ -216,7 +284,51 @@ void ScenePass::CollectLights(engine::Engine& engine) {
         const auto i = static_cast<std::size_t>(lightCount_++);
         lightDirections_[i] = light.Direction();
         lightColors_[i] = Vec3(c.r, c.g, c.b) * intensity;
+        if (sun == nullptr && light.CastsShadows()) {
+            sun = &light;
+            shadow_.lightIndex = static_cast<int>(i);
+        }
     });
+    shadow_.active = sun != nullptr;
+    shadow_.filter = ShadowFilter::None;
+    if (!shadow_.active) {
+        shadow_.lightIndex = -1;
+        return;
+    }
+    const auto sound = [](float value, float fallback) {
+        return std::isfinite(value) ? std::max(value, 0.0f) : fallback;
+    };
+    engine::ShadowArea area;
+    if (sun->Area()) {
+        area = *sun->Area();
+    } else {
+        ViewVolume volume;
+        volume.eye = view_.position;
+        volume.forward = view_.forward;
+        volume.orthographic = camera.Orthographic();
+        volume.fieldOfViewDegrees = camera.FieldOfView();
+        volume.aspect = aspect;
+        volume.nearClip = camera.NearClip();
+        volume.orthographicSize = camera.OrthographicSize();
+        const float distance = sun->ShadowDistance() > 0.0f && std::isfinite(sun->ShadowDistance())
+                                   ? std::min(sun->ShadowDistance(), camera.FarClip())
+                                   : 30.0f;
+        area = ViewShadowArea(volume, distance);
+    }
+    shadow_.resolution = sun->ClampedShadowResolution();
+    shadow_.view = FitShadowView(sun->Direction(), area, shadow_.resolution);
+    shadow_.areaRadius = std::max(area.radius, 0.01f);
+    const float mapMetres = std::max(shadow_.view.depthRange, 1.0e-3f);  // the map's side
+    // The filter's taps stay within 2 texels of each other, so their bilinear
+    // comparisons blend into one smooth edge rather than stepped copies.
+    const float texel = shadow_.view.texelUv;
+    const float softness = sound(sun->ShadowSoftness(), 0.0f) / mapMetres;
+    const float step = std::clamp(softness, texel, kMaxShadowStep * texel);
+    // One bilinear comparison already gives an edge a texel wide.
+    shadow_.filter = softness > texel ? ShadowFilter::Soft : ShadowFilter::Hard;
+    shadow_.params = {engine::Clamp01(sun->ShadowStrength()), step,
+                      sound(sun->ShadowBias(), 0.0f) / shadow_.view.depthRange, kShadowRimFade};
+    shadow_.normalBias = sound(sun->ShadowNormalBias(), 0.0f);
 }
 
 void ScenePass::CollectMeshes(engine::MeshRenderer& renderer, MeshCache& meshes,
@@ -241,6 +353,19 @@ void ScenePass::CollectMeshes(engine::MeshRenderer& renderer, MeshCache& meshes,
     const auto objectIndex = static_cast<std::uint32_t>(objects_.size());
     objects_.push_back(object);
     const float depth = ViewDepth(Vec3(object.model * Vec4(mesh->bounds.Center(), 1.0f)));
+    const float largestScale =
+        std::max({glm::length(linear[0]), glm::length(linear[1]), glm::length(linear[2])});
+    const float radius = 0.5f * glm::length(mesh->bounds.Size()) * largestScale;
+    const float nearDepth = depth - radius;
+    const Vec3 centre = Vec3(object.model * Vec4(mesh->bounds.Center(), 1.0f));
+    // Out of sight and casting no shadow into it: nothing to draw. Out of sight but
+    // casting: only into the shadow map.
+    const bool visible = InView(centre, radius);
+    const bool caster = renderer.CastsShadows() && CastsIntoShadowMap(centre, radius);
+    if (!visible && !caster) {
+        objects_.pop_back();
+        return;
+    }
 
     renderer.ForEachDraw([&](const engine::MeshDraw& draw) {
         const Material& material = *draw.material;
@@ -257,10 +382,46 @@ void ScenePass::CollectMeshes(engine::MeshRenderer& renderer, MeshCache& meshes,
         const Vec2 offset = material.GetTextureOffset(properties::kMainTex);
         item.textureTransform = {scale.x, scale.y, offset.x, offset.y};
         item.color = material.GetColor(properties::kColor);
-        const Color emission = material.GetColor(properties::kEmissionColor);
-        item.emission = {emission.r, emission.g, emission.b};
+        item.emission = Rgb(material.GetColor(properties::kEmissionColor));
         item.lit = material.Kind() != ShadingKind::Unlit;
+        if (item.lit) {
+            item.specular = Rgb(material.GetColor(properties::kSpecColor));
+            item.shininess = std::max(material.GetFloat(properties::kShininess), 1.0f);
+            item.reflectivity = material.GetFloat(properties::kReflectivity);
+            item.bump = material.GetFloat(properties::kBumpScale);
+        }
+        MeshVariant variant;
+        variant.lit = item.lit;
+        variant.shadows = shadow_.filter;
+        variant.fog = look_.fog.z > 0.0f;
+        if (material.Kind() == ShadingKind::LitCoated) {
+            variant.surface = MeshSurface::Coated;
+        } else if (item.reflectivity > 0.0f || item.bump > 0.0f) {
+            variant.surface = MeshSurface::Mirror;
+        } else if (item.specular != Vec3(0.0f)) {
+            variant.surface = MeshSurface::Shiny;
+        }
+        item.program = meshPrograms_.Get(variant, log);
+        if (item.program == nullptr) return;
+        const bool opaque = draw.materialSlot < parts && !IsBlended(material);
+        if (!visible) {
+            // A caster behind the camera or beside the view: its opaque parts only.
+            if (!opaque) return;
+            item.castsShadows = true;
+            casters_.push_back(static_cast<std::uint32_t>(meshItems_.size()));
+            meshItems_.push_back(item);
+            return;
+        }
+        if (material.Kind() == ShadingKind::LitCoated) {
+            item.coated = true;
+            item.underTexture = textures.Get(material.GetTexture(properties::kUnderTex));
+            const Vec2 underScale = material.GetTextureScale(properties::kUnderTex);
+            const Vec2 underOffset = material.GetTextureOffset(properties::kUnderTex);
+            item.underTransform = {underScale.x, underScale.y, underOffset.x, underOffset.y};
+            item.underColor = material.GetColor(properties::kUnderColor);
+        }
         item.depth = depth;
+        item.nearDepth = nearDepth;
         const auto index = static_cast<std::uint32_t>(meshItems_.size());
         meshItems_.push_back(item);
         if (draw.materialSlot >= parts) {
@@ -273,6 +434,10 @@ void ScenePass::CollectMeshes(engine::MeshRenderer& renderer, MeshCache& meshes,
             AddBlended(0, depth, true, index);
         } else {
             opaque_.push_back(index);
+            if (caster) {
+                meshItems_.back().castsShadows = true;
+                casters_.push_back(index);
+            }
         }
     });
 }
@@ -425,10 +590,34 @@ void ScenePass::SetCulling(bool on) {
     culling_ = on;
 }
 
-void ScenePass::UseMeshProgram() {
-    if (boundProgram_ == meshProgram_.Id()) return;
-    meshProgram_.Use();
-    boundProgram_ = meshProgram_.Id();
+void ScenePass::UseMeshProgram(MeshPrograms::Program& program) {
+    const GLuint id = program.program.Id();
+    if (boundProgram_ != id) {
+        program.program.Use();
+        boundProgram_ = id;
+    }
+    if (program.frame == frameSerial_) return;
+    // The frame's uniforms, once per frame for each program that draws.
+    program.frame = frameSerial_;
+    const MeshUniforms& u = program.uniforms;
+    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, &view_.viewProjection[0][0]);
+    glUniform3f(u.ambient, ambient_.r, ambient_.g, ambient_.b);
+    glUniform1i(u.lightCount, lightCount_);
+    glUniform3fv(u.lightDirection, shaders::kMaxLights, &lightDirections_[0].x);
+    glUniform3fv(u.lightColor, shaders::kMaxLights, &lightColors_[0].x);
+    glUniform3f(u.eye, view_.position.x, view_.position.y, view_.position.z);
+    glUniform3f(u.viewForward, view_.forward.x, view_.forward.y, view_.forward.z);
+    glUniform1i(u.orthographic, view_.orthographic ? 1 : 0);
+    glUniform4f(u.fog, look_.fog.x, look_.fog.y, look_.fog.z, look_.fog.w);
+    glUniform3f(u.fogColor, look_.fogColor.x, look_.fogColor.y, look_.fogColor.z);
+    glUniform3f(u.skyTop, look_.skyTop.x, look_.skyTop.y, look_.skyTop.z);
+    glUniform3f(u.skyHorizon, look_.skyHorizon.x, look_.skyHorizon.y, look_.skyHorizon.z);
+    glUniform3f(u.skyBottom, look_.skyBottom.x, look_.skyBottom.y, look_.skyBottom.z);
+    glUniform1i(u.shadowLight, shadow_.lightIndex);
+    glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, &shadow_.view.lookup[0][0]);
+    glUniform1f(u.shadowNormalBias, shadow_.normalBias);
+    glUniform4f(u.shadowParams, shadow_.params.x, shadow_.params.y, shadow_.params.z,
+                shadow_.params.w);
 }
 
 void ScenePass::UseStreamProgram() {
@@ -437,16 +626,15 @@ void ScenePass::UseStreamProgram() {
     boundProgram_ = streamProgram_.Id();
 }
 
-void ScenePass::DrawMesh(const MeshItem& item, bool opaque, GLsizei count) {
+void ScenePass::BindInstances(const MeshItem& item, std::uint32_t instance) {
     if (item.mesh->vao != boundVao_) {
         glBindVertexArray(item.mesh->vao);
         boundVao_ = item.mesh->vao;
         streamBound_ = false;
     }
-    // Point the instance attributes of this vertex array at the item's instances.
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     constexpr GLsizei stride = sizeof(ObjectData);
-    const std::size_t base = static_cast<std::size_t>(item.instance) * sizeof(ObjectData);
+    const std::size_t base = static_cast<std::size_t>(instance) * sizeof(ObjectData);
     for (GLuint i = 0; i < 4; ++i) {
         glVertexAttribPointer(MeshCache::kFirstInstanceAttribute + i, 4, GL_FLOAT, GL_FALSE, stride,
                               ByteOffset(base + offsetof(ObjectData, model) + 16 * i));
@@ -455,18 +643,83 @@ void ScenePass::DrawMesh(const MeshItem& item, bool opaque, GLsizei count) {
         glVertexAttribPointer(MeshCache::kFirstInstanceAttribute + 4 + i, 3, GL_FLOAT, GL_FALSE,
                               stride, ByteOffset(base + offsetof(ObjectData, normal) + 12 * i));
     }
+}
+
+void ScenePass::DrawMesh(const MeshItem& item, bool opaque, GLsizei count) {
+    UseMeshProgram(*item.program);
+    const MeshUniforms& u = item.program->uniforms;
+    BindInstances(item, item.instance);
     BindTexture(item.texture);
     const Vec4& st = item.textureTransform;
-    glUniform4f(mu_.textureTransform, st.x, st.y, st.z, st.w);
-    glUniform4f(mu_.color, item.color.r, item.color.g, item.color.b, item.color.a);
-    glUniform3f(mu_.emission, item.emission.x, item.emission.y, item.emission.z);
-    glUniform1i(mu_.lit, item.lit ? 1 : 0);
-    glUniform1f(mu_.opaque, opaque ? 1.0f : 0.0f);
+    glUniform4f(u.textureTransform, st.x, st.y, st.z, st.w);
+    glUniform4f(u.color, item.color.r, item.color.g, item.color.b, item.color.a);
+    glUniform3f(u.emission, item.emission.x, item.emission.y, item.emission.z);
+    glUniform1f(u.opaque, opaque ? 1.0f : 0.0f);
+    glUniform3f(u.specular, item.specular.x, item.specular.y, item.specular.z);
+    glUniform1f(u.shininess, item.shininess);
+    glUniform1f(u.reflectivity, item.reflectivity);
+    glUniform1f(u.bump, item.bump);
+    if (item.coated) {
+        const Vec4& ut = item.underTransform;
+        glUniform4f(u.underTransform, ut.x, ut.y, ut.z, ut.w);
+        const Color& uc = item.underColor;
+        glUniform4f(u.underColor, uc.r, uc.g, uc.b, uc.a);
+        glActiveTexture(GL_TEXTURE0 + kUnderTextureUnit);
+        glBindTexture(GL_TEXTURE_2D, item.underTexture);
+        glActiveTexture(GL_TEXTURE0 + kMainTextureUnit);
+    }
     glDrawElementsInstanced(
         GL_TRIANGLES, static_cast<GLsizei>(item.indexCount), GL_UNSIGNED_INT,
         ByteOffset(static_cast<std::size_t>(item.firstIndex) * sizeof(std::uint32_t)), count);
     ++drawCalls_;
     meshDraws_ += static_cast<std::uint32_t>(count);
+}
+
+void ScenePass::DrawShadowMap() {
+    shadowDrawCalls_ = 0;
+    UploadInstances();
+    if (!shadow_.active) return;
+    shadowMap_.Begin(shadow_.resolution, shadow_.view);
+    boundVao_ = 0;
+    streamBound_ = false;
+    const auto sameCaster = [](const MeshItem& a, const MeshItem& b) {
+        return a.mesh == b.mesh && a.firstIndex == b.firstIndex && a.indexCount == b.indexCount;
+    };
+    for (std::size_t k = 0; k < casters_.size();) {
+        const MeshItem& first = meshItems_[casters_[k]];
+        std::size_t run = 1;
+        while (k + run < casters_.size() && sameCaster(first, meshItems_[casters_[k + run]])) ++run;
+        BindInstances(first, first.shadowInstance);
+        glDrawElementsInstanced(
+            GL_TRIANGLES, static_cast<GLsizei>(first.indexCount), GL_UNSIGNED_INT,
+            ByteOffset(static_cast<std::size_t>(first.firstIndex) * sizeof(std::uint32_t)),
+            static_cast<GLsizei>(run));
+        ++shadowDrawCalls_;
+        k += run;
+    }
+    shadowMap_.End();
+    glBindVertexArray(0);
+    boundVao_ = 0;
+}
+
+void ScenePass::DrawSky() {
+    const Mat4 inverse = glm::inverse(view_.viewProjection);
+    skyProgram_.Use();
+    boundProgram_ = skyProgram_.Id();
+    glUniformMatrix4fv(ku_.inverseViewProjection, 1, GL_FALSE, &inverse[0][0]);
+    glUniform3f(ku_.top, look_.skyTop.x, look_.skyTop.y, look_.skyTop.z);
+    glUniform3f(ku_.horizon, look_.skyHorizon.x, look_.skyHorizon.y, look_.skyHorizon.z);
+    glUniform3f(ku_.bottom, look_.skyBottom.x, look_.skyBottom.y, look_.skyBottom.z);
+    glBindVertexArray(skyVao_);
+    boundVao_ = skyVao_;
+    streamBound_ = false;
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_LEQUAL);
+    SetCulling(false);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls_;
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
 }
 
 void ScenePass::UploadInstances() {
@@ -480,6 +733,11 @@ void ScenePass::UploadInstances() {
     for (const BlendedItem& item : blended_) {
         if (item.mesh) give(meshItems_[item.index]);
     }
+    for (const std::uint32_t i : casters_) {
+        MeshItem& item = meshItems_[i];
+        item.shadowInstance = static_cast<std::uint32_t>(instances_.size());
+        instances_.push_back(objects_[item.object]);
+    }
     if (instances_.empty()) return;
     const auto bytes = static_cast<GLsizeiptr>(instances_.size() * sizeof(ObjectData));
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
@@ -489,16 +747,30 @@ void ScenePass::UploadInstances() {
 }
 
 void ScenePass::DrawOpaque() {
+    // Runs of one part and material, each one instanced call; the runs nearest the
+    // camera first, so that what they hide is rejected by the depth test before it is
+    // shaded.
     const auto sameDraw = [](const MeshItem& a, const MeshItem& b) {
         return a.mesh == b.mesh && a.firstIndex == b.firstIndex && a.indexCount == b.indexCount &&
-               a.material == b.material && a.texture == b.texture;
+               a.material == b.material && a.texture == b.texture && a.program == b.program;
     };
+    runs_.clear();
     for (std::size_t k = 0; k < opaque_.size();) {
         const MeshItem& first = meshItems_[opaque_[k]];
         std::size_t run = 1;
-        while (k + run < opaque_.size() && sameDraw(first, meshItems_[opaque_[k + run]])) ++run;
-        DrawMesh(first, true, static_cast<GLsizei>(run));
+        float nearest = first.nearDepth;
+        while (k + run < opaque_.size() && sameDraw(first, meshItems_[opaque_[k + run]])) {
+            nearest = std::min(nearest, meshItems_[opaque_[k + run]].nearDepth);
+            ++run;
+        }
+        runs_.push_back({static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(run), nearest});
         k += run;
+    }
+    std::sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) {
+        return a.nearDepth != b.nearDepth ? a.nearDepth < b.nearDepth : a.first < b.first;
+    });
+    for (const Run& run : runs_) {
+        DrawMesh(meshItems_[opaque_[run.first]], true, static_cast<GLsizei>(run.count));
     }
 }
 
@@ -519,20 +791,18 @@ void ScenePass::Draw(const StreamBuffer& stream) {
     glEnable(GL_CULL_FACE);
     culling_ = true;
 
-    // Per-frame uniforms of both programs.
-    meshProgram_.Use();
-    glUniformMatrix4fv(mu_.viewProjection, 1, GL_FALSE, &view_.viewProjection[0][0]);
-    glUniform3f(mu_.ambient, ambient_.r, ambient_.g, ambient_.b);
-    glUniform1i(mu_.lightCount, lightCount_);
-    glUniform3fv(mu_.lightDirection, shaders::kMaxLights, &lightDirections_[0].x);
-    glUniform3fv(mu_.lightColor, shaders::kMaxLights, &lightColors_[0].x);
+    ++frameSerial_;
+    glActiveTexture(GL_TEXTURE0 + kShadowMapUnit);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_.Texture());
+    glActiveTexture(GL_TEXTURE0 + kMainTextureUnit);
     streamProgram_.Use();
     glUniformMatrix4fv(su_.viewProjection, 1, GL_FALSE, &view_.viewProjection[0][0]);
     glUniform1i(su_.distanceField, 0);
+    glUniform3f(su_.eye, view_.position.x, view_.position.y, view_.position.z);
+    glUniform4f(su_.fog, look_.fog.x, look_.fog.y, look_.fog.z, look_.fog.w);
+    glUniform3f(su_.fogColor, look_.fogColor.x, look_.fogColor.y, look_.fogColor.z);
     boundProgram_ = streamProgram_.Id();
 
-    UploadInstances();
-    UseMeshProgram();
     DrawOpaque();
 
     const auto drawStream = [&](const StreamItem& item) {
@@ -544,6 +814,7 @@ void ScenePass::Draw(const StreamBuffer& stream) {
         ++drawCalls_;
     };
     for (const std::uint32_t i : opaqueLines_) drawStream(streamItems_[i]);
+    if (look_.sky) DrawSky();
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -551,13 +822,11 @@ void ScenePass::Draw(const StreamBuffer& stream) {
     glDepthFunc(GL_LEQUAL);  // layers lie exactly on their base
     for (const std::uint32_t i : layers_) {
         SetCulling(true);
-        UseMeshProgram();
         DrawMesh(meshItems_[i], false);
     }
     for (const BlendedItem& item : blended_) {
         if (item.mesh) {
             SetCulling(true);
-            UseMeshProgram();
             DrawMesh(meshItems_[item.index], false);
         } else {
             drawStream(streamItems_[item.index]);

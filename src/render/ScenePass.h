@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "render/MeshPrograms.h"
 #include "render/ShaderProgram.h"
+#include "render/ShadowMap.h"
 #include "render/StreamVertex.h"
 
 namespace engine {
@@ -33,20 +35,24 @@ struct GpuMesh;
 // renderers, line strips facing the camera, sprites and particle billboards.
 //
 // Collect (before the frame's geometry is uploaded) reads the scene, uploads meshes and
-// textures the caches lack and appends the CPU-built geometry to the frame's stream; Draw
-// then draws, in this order:
-//   1. opaque draws (LitOpaque, and Unlit whose colour is opaque), sorted to save state
-//      changes, runs of one mesh part with one material drawn as one instanced call,
-//      depth written; opaque lines;
-//   2. extra layers of opaque renderers (a material slot past the mesh's last part: a
+// textures the caches lack and appends the CPU-built geometry to the frame's stream;
+// DrawShadowMap (before the frame's framebuffer is cleared) renders the sun's shadow map;
+// Draw then draws, in this order:
+//   1. opaque draws (LitOpaque, LitCoated, and Unlit whose colour is opaque), sorted to
+//      save state changes, runs of one mesh part with one material drawn as one
+//      instanced call, depth written; opaque lines;
+//   2. the sky, where nothing was drawn (when the scene's settings switch it on);
+//   3. extra layers of opaque renderers (a material slot past the mesh's last part: a
 //      find's dirt), over their base in the order collected, blended by colour alpha
 //      times texture alpha, depth tested equal-or-nearer, not written;
-//   3. everything blended (LitTransparent, Water, see-through Unlit, translucent lines,
+//   4. everything blended (LitTransparent, Water, see-through Unlit, translucent lines,
 //      sprites, particle effects), by sorting order (sprites; the rest 0) then back to
 //      front by the view depth of its centre, depth tested, not written.
 // Lit shading sums up to shaders::kMaxLights directional lights and the scene's ambient
-// colour, plus each material's "_EmissionColor". Vectors keep their capacity between
-// frames: a frame of a scene already seen allocates nothing.
+// colour, the first shadow-casting light dimmed where its shadow map says so, plus each
+// material's highlight, reflection and "_EmissionColor"; meshes, lines, sprites and
+// particles are fogged by distance. Vectors keep their capacity between frames: a frame
+// of a scene already seen allocates nothing.
 class ScenePass {
 public:
     ScenePass() = default;
@@ -60,13 +66,19 @@ public:
     // collecting nothing, when the scene has no active camera.
     bool Collect(engine::Engine& engine, float aspect, MeshCache& meshes, TextureCache& textures,
                  std::vector<StreamVertex>& stream);
+    // Sends the frame's instance data and renders the sun's shadow map when a light
+    // casts shadows; the framebuffer and viewport bound before are bound again after.
+    void DrawShadowMap();
     // Draws what Collect gathered; `stream` holds the uploaded frame geometry.
     void Draw(const StreamBuffer& stream);
 
+    // The camera's clear colour, or the sky's horizon colour while the sky is on.
     engine::Color ClearColor() const { return clearColor_; }
-    // Draw calls and mesh draws of the last Draw.
+    // Draw calls and mesh draws of the last Draw, and draw calls of the last shadow map
+    // (0 when no light cast shadows).
     std::uint32_t DrawCalls() const { return drawCalls_; }
     std::uint32_t MeshDraws() const { return meshDraws_; }
+    std::uint32_t ShadowDrawCalls() const { return shadowDrawCalls_; }
 
 private:
     enum class Queue : std::uint8_t { Opaque, Layer, Blended };
@@ -79,19 +91,37 @@ private:
         std::uint32_t firstIndex = 0;
         std::uint32_t indexCount = 0;
         std::uint32_t object = 0;                    // index into objects_
-        std::uint32_t instance = 0;                  // index into instances_, given in Draw
+        std::uint32_t instance = 0;                  // index into instances_, given before drawing
+        std::uint32_t shadowInstance = 0;            // likewise for the shadow map (casters only)
         const engine::Material* material = nullptr;  // identity for batching
+        MeshPrograms::Program* program = nullptr;    // the variant that draws it
         GLuint texture = 0;
         engine::Vec4 textureTransform{1.0f, 1.0f, 0.0f, 0.0f};  // scale, offset
         engine::Color color;
         engine::Vec3 emission{0.0f};
-        float depth = 0.0f;  // view depth of the renderer's bounds centre
+        engine::Vec3 specular{0.0f};  // highlight colour; black for none
+        float shininess = 24.0f;
+        float reflectivity = 0.0f;
+        float bump = 0.0f;
+        // LitCoated: the under-surface.
+        GLuint underTexture = 0;
+        engine::Vec4 underTransform{1.0f, 1.0f, 0.0f, 0.0f};
+        engine::Color underColor;
+        float depth = 0.0f;      // view depth of the renderer's bounds centre
+        float nearDepth = 0.0f;  // view depth of the nearest point of its bounding sphere
         bool lit = true;
+        bool coated = false;
+        bool castsShadows = false;  // drawn into the shadow map (listed in casters_)
     };
     struct StreamItem {
         GLint first = 0;
         GLsizei count = 0;
         GLuint texture = 0;
+    };
+    struct Run {  // opaque items [first, first + count) of opaque_, drawn as one call
+        std::uint32_t first = 0;
+        std::uint32_t count = 0;
+        float nearDepth = 0.0f;
     };
     struct BlendedItem {
         int order = 0;  // sprites' sorting order; 0 for the rest
@@ -109,8 +139,26 @@ private:
         engine::Vec3 forward{0.0f, 0.0f, 1.0f};
         bool orthographic = false;
     };
+    // The look of the world this frame (RenderSettings), as the shaders take it.
+    struct Look {
+        bool sky = false;
+        engine::Vec3 skyTop{0.0f}, skyHorizon{0.0f}, skyBottom{0.0f};
+        engine::Vec4 fog{0.0f};  // start, 1 / (end - start), maximum share (0: none)
+        engine::Vec3 fogColor{0.0f};
+    };
+    struct Shadow {
+        bool active = false;
+        ShadowFilter filter = ShadowFilter::None;
+        int lightIndex = -1;  // among the lights given to the shader
+        int resolution = 0;
+        ShadowView view;
+        float areaRadius = 1.0f;    // metres
+        engine::Vec4 params{0.0f};  // strength, filter step, depth bias, rim fade
+        float normalBias = 0.0f;
+    };
 
-    void CollectLights(engine::Engine& engine);
+    void CollectLights(engine::Engine& engine, const engine::Camera& camera, float aspect);
+    void CollectLook(engine::Engine& engine, const engine::Camera& camera);
     void CollectMeshes(engine::MeshRenderer& renderer, MeshCache& meshes, TextureCache& textures,
                        engine::Log& log);
     void CollectLine(const engine::LineRenderer& line, TextureCache& textures,
@@ -119,34 +167,47 @@ private:
                        std::vector<StreamVertex>& stream);
     void CollectParticles(const engine::ParticleSystem& effect, std::vector<StreamVertex>& stream);
     float ViewDepth(engine::Vec3 world) const;
+    // Whether a sphere of world space touches the camera's view, or the shadow map's box.
+    bool InView(engine::Vec3 centre, float radius) const;
+    bool CastsIntoShadowMap(engine::Vec3 centre, float radius) const;
     void AddBlended(int order, float depth, bool mesh, std::uint32_t index);
 
+    // Points the instance attributes of the item's vertex array at its instances from
+    // `instance` on.
+    void BindInstances(const MeshItem& item, std::uint32_t instance);
     // Draws `count` instances of the item's part, the item's instance first.
     void DrawMesh(const MeshItem& item, bool opaque, GLsizei count = 1);
+    void DrawSky();
     // Draws the opaque queue, one instanced call per run of the same part and material.
     void DrawOpaque();
     void UploadInstances();
-    void UseMeshProgram();
+    // Binds the program, with this frame's uniforms when it has not had them yet.
+    void UseMeshProgram(MeshPrograms::Program& program);
     void UseStreamProgram();
     void BindTexture(GLuint texture);
     void BindStream(const StreamBuffer& stream);
     void SetCulling(bool on);
 
-    ShaderProgram meshProgram_;
+    MeshPrograms meshPrograms_;
     ShaderProgram streamProgram_;
-    struct MeshUniforms {
-        GLint viewProjection = -1, textureTransform = -1;
-        GLint color = -1, emission = -1, ambient = -1, lightCount = -1;
-        GLint lightDirection = -1, lightColor = -1, lit = -1, opaque = -1, texture = -1;
-    } mu_;
+    ShaderProgram skyProgram_;
     struct StreamUniforms {
         GLint viewProjection = -1, texture = -1, distanceField = -1;
+        GLint eye = -1, fog = -1, fogColor = -1;
     } su_;
+    struct SkyUniforms {
+        GLint inverseViewProjection = -1, top = -1, horizon = -1, bottom = -1;
+    } ku_;
+    GLuint skyVao_ = 0;  // no attributes: the sky's triangle comes from the vertex index
+    ShadowMap shadowMap_;
     GLuint particleTexture_ = 0;  // soft white disc
     GLuint instanceBuffer_ = 0;   // per-instance matrices of the frame's mesh draws
     GLsizeiptr instanceCapacityBytes_ = 0;
 
     View view_;
+    engine::Vec4 frustum_[6];  // the view's planes: inside where dot(xyz, p) + w >= 0
+    Look look_;
+    Shadow shadow_;
     engine::Color clearColor_ = engine::Color::Black();
     engine::Color ambient_ = engine::Color::Black();
     int lightCount_ = 0;
@@ -158,6 +219,8 @@ private:
     std::vector<MeshItem> meshItems_;
     std::vector<StreamItem> streamItems_;
     std::vector<std::uint32_t> opaque_;       // mesh items, sorted for state changes
+    std::vector<Run> runs_;                   // of opaque_, nearest first
+    std::vector<std::uint32_t> casters_;      // mesh items drawn into the shadow map
     std::vector<std::uint32_t> opaqueLines_;  // stream items
     std::vector<std::uint32_t> layers_;       // mesh items, in collection order
     std::vector<BlendedItem> blended_;
@@ -173,6 +236,8 @@ private:
     bool culling_ = true;
     std::uint32_t drawCalls_ = 0;
     std::uint32_t meshDraws_ = 0;
+    std::uint32_t shadowDrawCalls_ = 0;
+    std::uint64_t frameSerial_ = 0;  // counts Draw calls, for the programs' frame uniforms
 };
 
 }  // namespace render

@@ -5,80 +5,305 @@ namespace render::shaders {
 // Up to this many directional lights are summed by the lit shader; more are ignored.
 inline constexpr int kMaxLights = 4;
 
-// Meshes: position, normal and texture coordinate per vertex (locations 0, 1, 2), and
-// per instance the model matrix (locations 3 to 6, one column each) and the normal
-// matrix (7 to 9). Lit: albedo (texture times "_Color") times (ambient + the sum of the lights'
-// Lambert terms), plus "_EmissionColor". uLit = 0 draws albedo alone (Unlit); uOpaque = 1 writes
-// alpha 1 (opaque queue), 0 keeps albedo alpha for blending.
-inline constexpr const char* kMeshVertex = R"(#version 330 core
+// Meshes: position, normal, texture coordinate and colour per vertex (locations 0, 1, 2,
+// 10), and per instance the model matrix (locations 3 to 6, one column each) and the
+// normal matrix (7 to 9). The sources are bodies without a version line: each program
+// is one variant, the version and its switches (#define NAME 1) put before the body,
+// because the software rasteriser runs both sides of every branch, so what a draw does
+// not need must not be in its program at all. Switches:
+//   LIT      lighting (else albedo alone: Unlit)
+//   SHADOWS  the sun (light uShadowLight) dimmed by its shadow map: one bilinear
+//            comparison, or with SOFT_SHADOWS four of them a filter step apart
+//   FOG      distance fog
+//   SPECULAR the sun's highlight (Blinn-Phong, "_SpecColor", "_Shininess")
+//   MIRROR   with SPECULAR: the sky mirrored by "_Reflectivity" x Schlick's term at
+//            grazing angles, the normal rippled by the texture's brightness
+//            ("_BumpScale"): the sea
+//   COATED   with SPECULAR: the under-surface (its own texture and colour) where the
+//            coat's alpha is below 1; the highlight only where the metal is bare
+// Albedo = texture x "_Color" x vertex colour. Lit = albedo x (ambient + the lights'
+// Lambert terms) + highlight, mixed with the mirrored sky, plus "_EmissionColor", then
+// fogged. uOpaque = 1 writes alpha 1 (opaque queue), 0 keeps alpha for blending, raised
+// by what the surface mirrors and by the highlight.
+inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in mat4 aModel;
 layout(location = 7) in mat3 aNormalMatrix;
+layout(location = 10) in vec4 aColor;
 uniform mat4 uViewProjection;
 uniform vec4 uTextureTransform;  // xy scale, zw offset
-out vec3 vNormal;
 out vec2 vUv;
+out vec4 vColor;
+#if LIT || FOG
+out vec3 vWorld;
+#endif
+#if LIT
+out vec3 vNormal;
+#endif
+#if COATED
+uniform vec4 uUnderTransform;  // the under-surface's texture, likewise
+out vec2 vUnderUv;
+#endif
+#if SHADOWS
+uniform mat4 uShadowMatrix;       // world to shadow-map texture coordinates and depth
+uniform float uShadowNormalBias;  // metres along the normal
+out vec3 vShadow;
+#endif
 invariant gl_Position;  // extra layers must land on exactly their base's depth
 void main() {
-    gl_Position = uViewProjection * (aModel * vec4(aPosition, 1.0));
-    vNormal = aNormalMatrix * aNormal;
+    vec4 world = aModel * vec4(aPosition, 1.0);
+    gl_Position = uViewProjection * world;
     vUv = aUv * uTextureTransform.xy + uTextureTransform.zw;
+    vColor = aColor;
+#if LIT || FOG
+    vWorld = world.xyz;
+#endif
+#if LIT
+    vNormal = aNormalMatrix * aNormal;
+#endif
+#if COATED
+    vUnderUv = aUv * uUnderTransform.xy + uUnderTransform.zw;
+#endif
+#if SHADOWS
+    float length2 = dot(vNormal, vNormal);
+    vec3 n = length2 > 0.0 ? vNormal * inversesqrt(length2) : vec3(0.0);
+    vShadow = (uShadowMatrix * vec4(world.xyz + n * uShadowNormalBias, 1.0)).xyz;
+#endif
 }
 )";
 
-inline constexpr const char* kMeshFragment = R"(#version 330 core
-in vec3 vNormal;
+inline constexpr const char* kMeshFragment = R"(
 in vec2 vUv;
-uniform sampler2D uMainTexture;
+in vec4 vColor;
+uniform sampler2D uMainTexture;  // unit 0
 uniform vec4 uColor;
 uniform vec3 uEmission;
+uniform float uOpaque;
+out vec4 fragColor;
+#if LIT || FOG
+in vec3 vWorld;
+uniform vec3 uEye;
+#endif
+#if LIT
+in vec3 vNormal;
 uniform vec3 uAmbient;
 uniform int uLightCount;
 uniform vec3 uLightDirection[4];  // the way each light travels, unit length
 uniform vec3 uLightColor[4];      // colour times intensity
-uniform int uLit;
-uniform float uOpaque;
+uniform vec3 uViewForward;
+uniform int uOrthographic;
+#endif
+#if SPECULAR
+uniform vec3 uSpecular;
+uniform float uShininess;
+#endif
+#if MIRROR
+uniform float uReflectivity;
+uniform float uBump;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uSkyBottom;
+
+vec3 Sky(vec3 d) {
+    float s = clamp(d.y, -1.0, 1.0);
+    float away = 1.0 - abs(s);
+    float t = 1.0 - away * away * away;
+    return mix(uSkyHorizon, s >= 0.0 ? uSkyTop : uSkyBottom, t);
+}
+#endif
+#if COATED
+in vec2 vUnderUv;
+uniform sampler2D uUnderTexture;  // unit 1
+uniform vec4 uUnderColor;
+#endif
+#if FOG
+uniform vec4 uFog;  // start, 1 / (end - start), maximum share
+uniform vec3 uFogColor;
+#endif
+#if SHADOWS
+in vec3 vShadow;
+uniform sampler2DShadow uShadowMap;  // unit 2
+uniform int uShadowLight;            // index of the light that casts shadows
+uniform vec4 uShadowParams;          // strength, filter step (map units), depth bias, rim fade
+
+// Share of the sun that reaches this point, fading to lit towards the map's rim. Each
+// comparison reads four texels and costs the software rasteriser dearly over a whole
+// screen, so the soft filter is only used where the edge asked for is wider than the
+// single comparison's texel.
+float SunVisibility() {
+    vec3 p = vShadow;
+    vec2 rim = min(p.xy, 1.0 - p.xy);
+    float edge = min(rim.x, rim.y);
+    if (edge <= 0.0 || p.z >= 1.0) return 1.0;
+    float depth = p.z - uShadowParams.z;
+#if SOFT_SHADOWS
+    float step = uShadowParams.y;
+    float sum = texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * step, depth));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * step, depth));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * step, depth));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * step, depth));
+    float visible = sum * 0.25;
+#else
+    float visible = texture(uShadowMap, vec3(p.xy, depth));
+#endif
+    float fade = clamp(edge / uShadowParams.w, 0.0, 1.0);
+    return mix(1.0, visible, uShadowParams.x * fade);
+}
+#endif
+
+void main() {
+    vec4 surface = texture(uMainTexture, vUv);
+    vec4 albedo = surface * uColor;
+#if COATED
+    vec4 under = texture(uUnderTexture, vUnderUv) * uUnderColor;
+    float bare = 1.0 - clamp(albedo.a, 0.0, 1.0);
+    albedo = vec4(mix(under.rgb, albedo.rgb, albedo.a), under.a);
+#endif
+    albedo *= vColor;
+    vec3 rgb = albedo.rgb;
+    float alpha = albedo.a;
+#if LIT
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+#if MIRROR
+    {
+        float h = dot(surface.rgb, vec3(0.333333)) * uBump;
+        vec3 dpdx = dFdx(vWorld);
+        vec3 dpdy = dFdy(vWorld);
+        vec3 r1 = cross(dpdy, n);
+        vec3 r2 = cross(n, dpdx);
+        float det = dot(dpdx, r1);
+        vec3 gradient = sign(det) * (dFdx(h) * r1 + dFdy(h) * r2);
+        vec3 bumped = abs(det) * n - gradient;
+        if (dot(bumped, bumped) > 0.0) n = normalize(bumped);
+    }
+#endif
+    vec3 light = uAmbient;
+#if SHADOWS
+    float sunVisible = SunVisibility();  // once: a branch would still sample for every light
+#endif
+#if SPECULAR
+    vec3 v = uOrthographic != 0 ? -uViewForward : normalize(uEye - vWorld);
+    vec3 highlight = vec3(0.0);
+#endif
+    for (int i = 0; i < uLightCount; ++i) {
+        vec3 l = -uLightDirection[i];
+        float facing = max(dot(n, l), 0.0);
+        float visible = 1.0;
+#if SHADOWS
+        if (i == uShadowLight) visible = sunVisible;
+#endif
+        light += uLightColor[i] * (facing * visible);
+#if SPECULAR
+        vec3 halfway = normalize(l + v);
+        float lit = facing > 0.0 ? visible : 0.0;
+        highlight += uLightColor[i] * (pow(max(dot(n, halfway), 0.0), uShininess) * lit);
+#endif
+    }
+    rgb = albedo.rgb * light;
+#if MIRROR
+    float grazing = 1.0 - clamp(dot(n, v), 0.0, 1.0);
+    float g2 = grazing * grazing;
+    float mirrored = clamp(uReflectivity * (0.02 + 0.98 * g2 * g2 * grazing), 0.0, 1.0);
+    rgb = mix(rgb, Sky(reflect(-v, n)), mirrored);
+    alpha = mix(alpha, 1.0, mirrored);
+#endif
+#if SPECULAR
+    vec3 shine = highlight * uSpecular;
+#if COATED
+    shine *= bare;
+#endif
+    rgb += shine;
+    alpha = clamp(alpha + max(shine.r, max(shine.g, shine.b)), 0.0, 1.0);
+#endif
+#endif
+    rgb += uEmission;
+#if FOG
+    float fog = clamp((length(uEye - vWorld) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
+    rgb = mix(rgb, uFogColor, fog);
+#endif
+    fragColor = vec4(rgb, mix(alpha, 1.0, uOpaque));
+}
+)";
+
+// The sun's shadow map: depth only, the casters' instances as the meshes draw them.
+inline constexpr const char* kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in mat4 aModel;
+uniform mat4 uLightViewProjection;
+void main() {
+    gl_Position = uLightViewProjection * (aModel * vec4(aPosition, 1.0));
+}
+)";
+
+inline constexpr const char* kShadowFragment = R"(#version 330 core
+void main() {}
+)";
+
+// The sky: one triangle over the whole view at the far plane, drawn after the opaque
+// meshes with depth test less-or-equal, so it fills exactly where nothing was drawn.
+// Each pixel takes the gradient's colour for the direction it looks in.
+inline constexpr const char* kSkyVertex = R"(#version 330 core
+uniform mat4 uInverseViewProjection;
+out vec3 vDirection;
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    // The ray through this corner; across the screen it varies linearly, so the
+    // corners' rays interpolate to every pixel's.
+    vec4 nearPoint = uInverseViewProjection * vec4(corner, -1.0, 1.0);
+    vec4 farPoint = uInverseViewProjection * vec4(corner, 1.0, 1.0);
+    vDirection = farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w;
+    gl_Position = vec4(corner, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(#version 330 core
+in vec3 vDirection;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uSkyBottom;
 out vec4 fragColor;
 void main() {
-    vec4 albedo = texture(uMainTexture, vUv) * uColor;
-    vec3 light = vec3(1.0);
-    if (uLit != 0) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        light = uAmbient;
-        for (int i = 0; i < uLightCount; ++i) {
-            light += uLightColor[i] * max(dot(n, -uLightDirection[i]), 0.0);
-        }
-    }
-    fragColor = vec4(albedo.rgb * light + uEmission, mix(albedo.a, 1.0, uOpaque));
+    float s = normalize(vDirection).y;
+    float away = 1.0 - abs(s);
+    float t = 1.0 - away * away * away;
+    fragColor = vec4(mix(uSkyHorizon, s >= 0.0 ? uSkyTop : uSkyBottom, t), 1.0);
 }
 )";
 
 // Geometry built on the CPU each frame (lines, sprites, particles, the user interface):
 // position, texture coordinate and colour per vertex (locations 0, 1, 2), unlit.
 // uDistanceField = 1 reads the texture's alpha as a signed distance (0.5 on the outline)
-// and draws the inside antialiased over about one screen pixel: the glyph atlas.
+// and draws the inside antialiased over about one screen pixel: the glyph atlas. The
+// scene's geometry is fogged as the meshes are (uFog as there; the interface leaves it
+// zero: no fog).
 inline constexpr const char* kStreamVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProjection;
+uniform vec3 uEye;
+uniform vec4 uFog;
 out vec2 vUv;
 out vec4 vColor;
+out float vFog;
 void main() {
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
     vUv = aUv;
     vColor = aColor;
+    vFog = clamp((length(uEye - aPosition) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
 }
 )";
 
 inline constexpr const char* kStreamFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
+in float vFog;
 uniform sampler2D uTexture;
 uniform int uDistanceField;
+uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
     vec4 texel = texture(uTexture, vUv);
@@ -89,6 +314,7 @@ void main() {
     } else {
         fragColor = texel * vColor;
     }
+    fragColor.rgb = mix(fragColor.rgb, uFogColor, vFog);
 }
 )";
 

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/GraphicsTweens.h"
 #include "engine/graphics/Light.h"
@@ -96,14 +98,59 @@ void BuildWorld(Scene& scene) {
     cameraNode.GetTransform().SetLocalPositionAndRotation(eye, LookRotation(-eye));
     auto& camera = cameraNode.AddComponent<Camera>();
     camera.SetClearColor({0.42f, 0.62f, 0.82f, 1.0f});
-    camera.SetClipPlanes(0.1f, 100.0f);
+    camera.SetClipPlanes(0.1f, 200.0f);
 
-    Node& sun = scene.CreateNode("Sun Light");
-    sun.GetTransform().SetLocalRotation(LookRotation(glm::normalize(Vec3(0.35f, -0.75f, 0.55f))));
-    sun.AddComponent<Light>().SetIntensity(1.0f);
-    scene.CreateNode("Render Settings")
-        .AddComponent<RenderSettings>()
-        .SetAmbientColor({0.33f, 0.36f, 0.43f, 1.0f});
+    // The sun casts soft shadows over the deck; the sky shows where nothing is and the
+    // sea fades into the haze at the horizon.
+    Node& sunNode = scene.CreateNode("Sun Light");
+    sunNode.GetTransform().SetLocalRotation(
+        LookRotation(glm::normalize(Vec3(0.35f, -0.75f, 0.55f))));
+    auto& sun = sunNode.AddComponent<Light>();
+    sun.SetIntensity(1.0f);
+    sun.SetCastsShadows(true);
+    sun.SetShadowStrength(0.7f);
+    sun.SetShadowArea({{0.0f, -1.0f, 0.5f}, 4.0f});
+    sun.SetShadowResolution(1024);
+    sun.SetShadowSoftness(0.012f);
+    auto& look = scene.CreateNode("Render Settings").AddComponent<RenderSettings>();
+    look.SetAmbientColor({0.36f, 0.40f, 0.48f, 1.0f});
+    SkyGradient sky;
+    sky.top = {0.20f, 0.45f, 0.85f, 1.0f};
+    sky.horizon = {0.80f, 0.88f, 0.95f, 1.0f};
+    sky.bottom = {0.20f, 0.38f, 0.50f, 1.0f};
+    look.SetSky(sky);
+    look.SetSkyEnabled(true);
+    look.SetFog({sky.horizon, 12.0f, 90.0f, 1.0f});
+    look.SetFogEnabled(true);
+
+    // A wooden deck under the shapes, to catch their shadows.
+    NoiseTextureSettings grain;
+    grain.width = grain.height = 64;
+    grain.cells = 4;
+    grain.octaves = 2;
+    grain.low = {0.50f, 0.36f, 0.22f, 1.0f};
+    grain.high = {0.66f, 0.50f, 0.32f, 1.0f};
+    grain.name = "Wood";
+    auto wood = MakeMaterial("Wood", ShadingKind::LitOpaque, Color::White());
+    wood->SetTexture(properties::kMainTex, TextureBuilder::Noise(grain, 3u));
+    AddShape(scene, "Deck", MeshBuilder::Box({5.0f, 0.25f, 3.2f}), {0.0f, -1.75f, 0.4f}, wood);
+
+    // Flat-shaded props painted by vertex colours: a rock and a buoy.
+    Mesh rock = *MeshBuilder::Sphere(0.35f, 7, 5);
+    for (Vec3& p : rock.positions) {
+        const float key = std::sin(p.x * 41.0f + p.y * 17.0f + p.z * 29.0f) * 9137.0f;
+        p *= 0.8f + 0.4f * (key - std::floor(key));
+    }
+    rock.colors.assign(rock.VertexCount(), {0.55f, 0.53f, 0.5f, 1.0f});
+    auto paint = MakeMaterial("Paint", ShadingKind::LitOpaque, Color::White());
+    AddShape(scene, "Rock", MeshBuilder::FlatShaded(rock), {-1.95f, -1.4f, 0.2f}, paint);
+    const MeshInstance buoyParts[] = {
+        {MeshBuilder::Sphere(0.3f, 10, 6), Mat4(1.0f), {0.85f, 0.2f, 0.15f, 1.0f}},
+        {MeshBuilder::Cone(0.12f, 0.35f, 8),
+         glm::translate(Mat4(1.0f), Vec3(0.0f, 0.4f, 0.0f)),
+         {0.95f, 0.95f, 0.9f, 1.0f}}};
+    AddShape(scene, "Buoy", MeshBuilder::FlatShaded(*MeshBuilder::Merge(buoyParts)),
+             {-1.05f, -2.15f, -2.1f}, paint);
 
     // The red cube at the centre of the view, turning about its own tilted axis.
     MeshRenderer& cube =
@@ -115,7 +162,8 @@ void BuildWorld(Scene& scene) {
     AddShape(scene, "Blue Sphere", MeshBuilder::Sphere(0.5f, 32, 20), {-1.3f, 1.3f, 1.0f},
              MakeMaterial("Blue", ShadingKind::LitOpaque, {0.15f, 0.35f, 0.9f, 1.0f}));
 
-    // A find: bronze with a dirt layer drawn over it, blended by the dirt's alpha.
+    // A find: clean bronze under a patchy coat of corrosion (its alpha 0.8) and a dirt
+    // layer over both, blended by the dirt's alpha.
     NoiseTextureSettings dirtLook;
     dirtLook.width = dirtLook.height = 128;
     dirtLook.cells = 6;
@@ -125,9 +173,20 @@ void BuildWorld(Scene& scene) {
     dirtLook.name = "Dirt";
     auto dirt = MakeMaterial("Dirt", ShadingKind::LitOpaque, Color::White());
     dirt->SetTexture(properties::kMainTex, TextureBuilder::Noise(dirtLook, 7u));
-    MeshRenderer& find =
-        AddShape(scene, "Dirty Find", MeshBuilder::Cylinder(0.35f, 1.0f, 32), {1.3f, 1.2f, 0.8f},
-                 MakeMaterial("Bronze", ShadingKind::LitOpaque, {0.75f, 0.55f, 0.25f, 1.0f}));
+    NoiseTextureSettings rustLook;
+    rustLook.width = rustLook.height = 128;
+    rustLook.cells = 5;
+    rustLook.octaves = 3;
+    rustLook.low = {0.22f, 0.45f, 0.36f, -1.6f};
+    rustLook.high = {0.35f, 0.55f, 0.42f, 2.0f};
+    rustLook.name = "Corrosion";
+    auto bronze = MakeMaterial("Bronze", ShadingKind::LitCoated, {1.0f, 1.0f, 1.0f, 0.8f});
+    bronze->SetTexture(properties::kMainTex, TextureBuilder::Noise(rustLook, 5u));
+    bronze->SetColor(properties::kUnderColor, {0.85f, 0.6f, 0.28f, 1.0f});
+    bronze->SetColor(properties::kSpecColor, {0.7f, 0.55f, 0.35f, 1.0f});
+    bronze->SetFloat(properties::kShininess, 40.0f);
+    MeshRenderer& find = AddShape(scene, "Dirty Find", MeshBuilder::Cylinder(0.35f, 1.0f, 32),
+                                  {1.3f, 1.2f, 0.8f}, bronze);
     find.SetSharedMaterials({find.SharedMaterial(), dirt});
     find.GetNode().AddComponent<Spinner>(Vec3(0.0f, 1.0f, 0.0f), -15.0f);
 
@@ -135,13 +194,15 @@ void BuildWorld(Scene& scene) {
         scene, "Gold Ring", MeshBuilder::Torus(0.45f, 0.14f, 40, 16), {-1.2f, -1.0f, -0.4f},
         MakeMaterial("Gold", ShadingKind::LitOpaque, {0.95f, 0.75f, 0.2f, 1.0f}));
     torus.SharedMaterial()->SetColor(properties::kEmissionColor, {0.15f, 0.1f, 0.0f, 1.0f});
+    torus.SharedMaterial()->SetColor(properties::kSpecColor, {1.0f, 0.9f, 0.6f, 1.0f});
     torus.GetTransform().SetLocalEulerAngles({60.0f, 0.0f, 0.0f});
     torus.GetNode().AddComponent<Spinner>(Vec3(0.0f, 1.0f, 0.0f), 40.0f);
 
     AddShape(scene, "Glass Sphere", MeshBuilder::Sphere(0.55f, 32, 20), {1.2f, -1.0f, -0.8f},
              MakeMaterial("Glass", ShadingKind::LitTransparent, {0.3f, 0.9f, 0.8f, 0.45f}));
 
-    // The sea: see-through, its texture drifting for ever.
+    // The sea: see-through, mirroring the sky towards the horizon, its texture drifting
+    // for ever.
     NoiseTextureSettings seaLook;
     seaLook.width = seaLook.height = 128;
     seaLook.cells = 8;
@@ -151,9 +212,9 @@ void BuildWorld(Scene& scene) {
     seaLook.name = "Sea";
     auto sea = MakeMaterial("Sea", ShadingKind::Water, {0.12f, 0.38f, 0.58f, 0.85f});
     sea->SetTexture(properties::kMainTex, TextureBuilder::Noise(seaLook, 11u));
-    sea->SetTextureScale(properties::kMainTex, {6.0f, 6.0f});
+    sea->SetTextureScale(properties::kMainTex, {30.0f, 30.0f});
     MeshRenderer& water =
-        AddShape(scene, "Sea", MeshBuilder::Plane({40.0f, 40.0f}), {0.0f, -2.2f, 8.0f}, sea);
+        AddShape(scene, "Sea", MeshBuilder::Plane({200.0f, 200.0f}), {0.0f, -2.2f, 80.0f}, sea);
     tweens::TextureOffset(water, sea, {1.0f, 0.5f}, 30.0f)
         .SetEase(Ease::Linear)
         .SetLoops(-1, LoopType::Incremental);

@@ -7,7 +7,9 @@ class Scene;
 namespace render {
 
 // The renderer's test scene, shown until the harbour scene exists: lit shapes (a red
-// cube at the centre of the view), a textured quad whose texture changes every frame, a
+// cube at the centre of the view) casting soft shadows on a deck, flat-shaded props
+// painted by vertex colours, a corroded and dirty find, the sea mirroring the sky, the
+// sky and the haze at the horizon, a textured quad whose texture changes every frame, a
 // line, a particle effect, a half-filled image, a text label and a button that reacts
 // to clicks.
 void BuildTestScene(engine::Scene& scene);

@@ -71,7 +71,8 @@ void UiPass::AddBatch(GLuint texture, bool distanceField, GLint first, GLsizei c
 }
 
 void UiPass::Collect(engine::Engine& engine, int widthPixels, int heightPixels,
-                     TextureCache& textures, std::vector<StreamVertex>& stream) {
+                     TextureCache& textures, std::vector<StreamVertex>& stream,
+                     bool withOverlayText) {
     batches_.clear();
     for (const engine::UiDrawItem& item : engine::EventSystem::Of(engine).DrawList()) {
         const engine::Graphic* graphic = item.graphic.Get();
@@ -95,7 +96,8 @@ void UiPass::Collect(engine::Engine& engine, int widthPixels, int heightPixels,
             AddBatch(atlasTexture_, true, first, static_cast<GLsizei>(stream.size()) - first);
         }
     }
-    if (!overlay_.empty()) CollectOverlay(widthPixels, heightPixels, textures.White(), stream);
+    if (withOverlayText && !overlay_.empty())
+        CollectOverlay(widthPixels, heightPixels, textures.White(), stream);
 }
 
 void UiPass::CollectOverlay(int widthPixels, int heightPixels, GLuint white,

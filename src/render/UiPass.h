@@ -37,9 +37,10 @@ public:
     // reason when the font is missing or unreadable or the shader does not build.
     bool Initialise(std::string& error);
 
-    // Builds the interface's triangles into `stream` for a drawable of the given size.
+    // Builds the interface's triangles into `stream` for a drawable of the given size,
+    // the overlay text last unless `withOverlayText` is false.
     void Collect(engine::Engine& engine, int widthPixels, int heightPixels, TextureCache& textures,
-                 std::vector<StreamVertex>& stream);
+                 std::vector<StreamVertex>& stream, bool withOverlayText = true);
     void Draw(const StreamBuffer& stream, int widthPixels, int heightPixels);
 
     // Empty hides the overlay. Keeps the string's capacity.

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,14 @@ TEST(AppOptions, ReadsEveryOption) {
     EXPECT_EQ(shot.options->screenshotFrame, 30);
     EXPECT_TRUE(shot.options->fullscreen);
 
+    const CommandLineResult icon = Parse({"--render-icon", "icon.PNG", "--icon-size", "1024"});
+    ASSERT_TRUE(icon.options) << icon.errors;
+    EXPECT_TRUE(icon.options->RendersIcon());
+    EXPECT_EQ(icon.options->iconPath, "icon.PNG");
+    EXPECT_EQ(icon.options->iconSize, 1024);
+    EXPECT_EQ(Parse({"--render-icon", "icon.png"}).options->iconSize, AppOptions::kDefaultIconSize);
+    EXPECT_FALSE(Parse({}).options->RendersIcon());
+
     const CommandLineResult firstFrame = Parse({"--screenshot", "out.png"});
     ASSERT_TRUE(firstFrame.options);
     EXPECT_EQ(firstFrame.options->screenshotFrame, 1);
@@ -66,10 +75,17 @@ TEST(AppOptions, HelpAndVersionPrintAndExitZero) {
     const CommandLineResult help = Parse({"--help"});
     EXPECT_FALSE(help.options);
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* flag :
-         {"--headless", "--frames", "--seed", "--data-dir", "--screenshot", "--screenshot-frame",
-          "--width", "--height", "--fullscreen", "--version", "--help"}) {
+    for (const char* flag : {"--headless", "--frames", "--seed", "--data-dir", "--screenshot",
+                             "--screenshot-frame", "--width", "--height", "--fullscreen",
+                             "--render-icon", "--icon-size", "--version", "--help"}) {
         EXPECT_THAT(help.output, HasSubstr(flag));
+    }
+    for (const char* text : {"F11", "F3", "Escape", "  M ", "gear", "Quit", "Exit codes",
+                             "130, 143", "160 to 8192", "16 to 1024", "a leading ~/"}) {
+        EXPECT_THAT(help.output, HasSubstr(text));
+    }
+    for (const int code : {0, 1, 2, 3}) {
+        EXPECT_THAT(help.output, HasSubstr("\n  " + std::to_string(code) + "  ")) << code;
     }
     EXPECT_TRUE(help.errors.empty());
 
@@ -109,8 +125,10 @@ TEST(AppOptions, BadValuesExitTwoWithOneClearLine) {
         {{"--seed", "-1"}, "--seed must not be negative, got '-1'"},
         {{"--seed", "18446744073709551616"}, "--seed is out of range"},
         {{"--seed", "0x10"}, "--seed needs a whole number, got '0x10'"},
-        {{"--width", "0"}, "--width must be from 16 to 8192, got '0'"},
-        {{"--height", "100000"}, "--height must be from 16 to 8192, got '100000'"},
+        {{"--width", "0"}, "--width must be from 160 to 8192, got '0'"},
+        {{"--width", "159"}, "--width must be from 160 to 8192, got '159'"},
+        {{"--height", "100"}, "--height must be from 160 to 8192, got '100'"},
+        {{"--height", "100000"}, "--height must be from 160 to 8192, got '100000'"},
         {{"--width", ""}, "--width needs a whole number, got nothing"},
         {{"--screenshot", "a.png", "--screenshot-frame", "0"}, "--screenshot-frame must be from 1"},
         {{"--screenshot-frame", "5"}, "--screenshot-frame requires --screenshot"},
@@ -119,7 +137,31 @@ TEST(AppOptions, BadValuesExitTwoWithOneClearLine) {
         {{"--fullscreen", "--headless"}, "excludes"},
         {{"--data-dir", ""}, "--data-dir needs a directory"},
         {{"--screenshot", ""}, "--screenshot needs a file name"},
-        {{"--frames", "3", "--frames", "4"}, "--frames"},
+        {{"--render-icon", ""}, "--render-icon needs a file name"},
+        {{"--render-icon", "a.svg"}, "--render-icon writes PNG files"},
+        {{"--render-icon", "a.png", "--icon-size", "2000"}, "--icon-size must be from 16 to 1024"},
+        {{"--render-icon", "a.png", "--icon-size", "15"}, "--icon-size must be from 16 to 1024"},
+        {{"--icon-size", "32"}, "--icon-size requires --render-icon"},
+        {{"--render-icon", "a.png", "--screenshot", "b.png"}, "excludes"},
+        {{"--render-icon", "a.png", "--fullscreen"}, "excludes"},
+        {{"--render-icon", "a.png", "--render-icon", "b.png"},
+         "--render-icon is given more than once"},
+        {{"--frames", "3", "--frames", "4"},
+         "--frames is given more than once ('3', then '4'); give it once"},
+        {{"--width=200", "--height", "300", "--width", "400"},
+         "--width is given more than once ('200', then '400')"},
+        {{"--screenshot", "a.png", "--screenshot=b.png"}, "--screenshot is given more than once"},
+        {{"--data-dir", "a", "--data-dir", "a"}, "--data-dir is given more than once"},
+        {{"--frames"}, "--frames needs a value: --frames N"},
+        {{"--seed", "--headless"}, "--seed needs a value: --seed N"},
+        {{"--headless", "--data-dir"}, "--data-dir needs a value: --data-dir DIR"},
+        {{"--screenshot", "--width", "200"}, "--screenshot needs a value: --screenshot FILE"},
+        {{"--width", "--height", "300"}, "--width needs a value: --width PIXELS"},
+        {{"--screenshot", "shot.jpg"},
+         "--screenshot writes PNG files, so its name must end in .png, got 'shot.jpg'"},
+        {{"--screenshot", "shot"}, "must end in .png, got 'shot'"},
+        {{"--screenshot", ".png"}, "must end in .png"},
+        {{"--screenshot", "shot.png.txt"}, "must end in .png"},
     };
     for (const Case& c : cases) {
         const CommandLineResult result = Parse(c.arguments);
@@ -131,7 +173,29 @@ TEST(AppOptions, BadValuesExitTwoWithOneClearLine) {
         EXPECT_THAT(firstLine, HasSubstr("seafinds: ")) << label;
         EXPECT_THAT(result.errors, HasSubstr("--help")) << label;
         EXPECT_THAT(result.errors, Not(HasSubstr("Usage:"))) << label;
+        // The project's own words, not the library's.
+        EXPECT_THAT(result.errors, Not(HasSubstr("required"))) << label;
+        EXPECT_THAT(result.errors, Not(HasSubstr("At Most"))) << label;
+        EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 2) << label;
     }
+}
+
+TEST(AppOptions, AcceptsTheEdgesOfEveryRange) {
+    const CommandLineResult smallest = Parse({"--width", "160", "--height", "160"});
+    ASSERT_TRUE(smallest.options) << smallest.errors;
+    EXPECT_EQ(smallest.options->width, AppOptions::kMinimumSize);
+    const CommandLineResult largest = Parse({"--width=8192", "--height=8192"});
+    ASSERT_TRUE(largest.options) << largest.errors;
+    EXPECT_EQ(largest.options->height, AppOptions::kMaximumSize);
+    const CommandLineResult upper = Parse({"--screenshot", "SHOT.PNG"});
+    ASSERT_TRUE(upper.options) << upper.errors;
+    EXPECT_EQ(upper.options->screenshotPath, "SHOT.PNG");
+    // A flag given twice asks for nothing different.
+    EXPECT_TRUE(Parse({"--headless", "--headless"}).options);
+    // Help wins over a fault elsewhere on the line.
+    const CommandLineResult help = Parse({"--frames", "--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_THAT(help.output, HasSubstr("Usage:"));
 }
 
 }  // namespace

@@ -13,13 +13,15 @@ SDL_KeyboardEvent Key(Uint32 type, SDL_Keycode sym, Uint8 repeat = 0) {
     return key;
 }
 
-TEST(KeyBindings, EscapeQuitsF11AndF3TogglePressesOnly) {
+TEST(KeyBindings, EscapeOpensTheOptionsMMutesF11AndF3TogglePressesOnly) {
     struct Case {
         SDL_KeyboardEvent key;
         AppAction action;
     };
     const Case cases[] = {
-        {Key(SDL_KEYDOWN, SDLK_ESCAPE), AppAction::Quit},
+        {Key(SDL_KEYDOWN, SDLK_ESCAPE), AppAction::ToggleOptions},
+        {Key(SDL_KEYDOWN, SDLK_m), AppAction::ToggleMute},
+        {Key(SDL_KEYDOWN, SDLK_m, 1), AppAction::None},  // a held M must not flutter the sound
         {Key(SDL_KEYDOWN, SDLK_F11), AppAction::ToggleFullscreen},
         {Key(SDL_KEYDOWN, SDLK_F3), AppAction::ToggleOverlay},
         {Key(SDL_KEYUP, SDLK_ESCAPE), AppAction::None},

@@ -41,7 +41,24 @@ TEST(WindowOffscreen, OpensTheAskedSizeWithAnOpenGl33CoreContext) {
     EXPECT_GE(major * 10 + minor, 33);
     EXPECT_EQ(profile, SDL_GL_CONTEXT_PROFILE_CORE);
     EXPECT_NE(SDL_GL_GetCurrentContext(), nullptr);
-    std::printf("multisampling samples: %d\n", window->Samples());
+    // The machines that run these tests draw with Mesa's software renderer, where
+    // multisampling would halve the frame rate: the window goes without it there.
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    ASSERT_NE(getString, nullptr);
+    const auto* renderer = reinterpret_cast<const char*>(getString(0x1F01));  // GL_RENDERER
+    ASSERT_NE(renderer, nullptr);
+    if (IsSoftwareRenderer(renderer)) {
+        EXPECT_EQ(window->Samples(), 0) << renderer;
+    }
+}
+
+TEST(Window, SoftwareRenderersAreToldByTheirName) {
+    EXPECT_TRUE(IsSoftwareRenderer("llvmpipe (LLVM 15.0.6, 256 bits)"));
+    EXPECT_TRUE(IsSoftwareRenderer("softpipe"));
+    EXPECT_FALSE(IsSoftwareRenderer("Mesa Intel(R) UHD Graphics 620 (KBL GT2)"));
+    EXPECT_FALSE(IsSoftwareRenderer("AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6)"));
+    EXPECT_FALSE(IsSoftwareRenderer(""));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <stb_image_write.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -65,10 +66,23 @@ protected:
     int Height() const { return gl_.Height(); }
     engine::Scene& Scene() { return engine.GetScene(); }
 
-    // Renders the current scene and reads it back.
+    // Renders the current scene and reads it back. With SEAFINDS_TEST_PICTURES set to a
+    // folder, each frame read is also written there as a PNG named after the test, for a
+    // person to look at.
     void Draw() {
         renderer.Render(engine, Width(), Height());
         renderer.ReadPixels(Width(), Height(), pixels);
+        if (const char* folder = std::getenv("SEAFINDS_TEST_PICTURES")) {
+            const ::testing::TestInfo* test =
+                ::testing::UnitTest::GetInstance()->current_test_info();
+            std::string name = std::string(test->test_suite_name()) + "." + test->name();
+            for (char& c : name) {
+                if (c == '/') c = '_';
+            }
+            const std::string path =
+                std::string(folder) + "/" + name + "." + std::to_string(pictures_++) + ".png";
+            stbi_write_png(path.c_str(), Width(), Height(), 4, pixels.data(), Width() * 4);
+        }
     }
     void StepAndDraw(int frames = 1) {
         for (int i = 0; i < frames; ++i) engine.Step(kFrame);
@@ -120,6 +134,7 @@ protected:
 
 private:
     GlContext gl_;  // first: outlives the renderer, which releases GPU objects
+    int pictures_ = 0;
 
 protected:
     engine::Engine engine;

@@ -1,13 +1,21 @@
 // Lines, particles and sprites on screen: strips that face the camera with their widths,
-// billboards, and the sprites' sorting order.
+// billboards, and the sprites' sorting order. The look of the world: distance fog, the
+// sky, vertex colours, the sea catching the sun and mirroring the sky, coated surfaces.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <ostream>
+#include <string>
 
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/graphics/Light.h"
 #include "engine/graphics/LineRenderer.h"
+#include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/SpriteRenderer.h"
 #include "engine/particles/ParticleSystem.h"
+#include "render/CaseName.h"
 #include "render/RenderFixture.h"
 
 namespace render::test {
@@ -170,6 +178,299 @@ TEST_F(ScenePassTest, SpriteShowsItsTextureTintedByItsColour) {
     EXPECT_EQ(At(50, 100), (Rgba{255, 255, 0, 255}));
     EXPECT_EQ(At(150, 100), kBlack) << "transparent texels show what is behind";
 }
+
+// Lit materials seen under white ambient light and no lamp show their albedo as it is.
+void PlainLight(engine::Scene& scene) {
+    scene.CreateNode("Settings").AddComponent<RenderSettings>().SetAmbientColor(Color::White());
+}
+
+MaterialPtr Surface(ShadingKind kind, Color color) {
+    auto material = std::make_shared<Material>(ToString(kind), kind);
+    material->SetColor(properties::kColor, color);
+    // Nothing but the albedo: no highlight, no mirrored sky.
+    material->SetColor(properties::kSpecColor, Color::Black());
+    material->SetFloat(properties::kReflectivity, 0.0f);
+    return material;
+}
+
+// Three quads at 5, 20 and 50 m from the eye, fog from 10 to 30 m: the near one as it
+// is, the middle one halfway to the fog colour, the far one all fog.
+class FogTest : public RenderFixture, public ::testing::WithParamInterface<ShadingKind> {};
+
+TEST_P(FogTest, DistantSurfacesBlendTowardTheFogColour) {
+    const ShadingKind kind = GetParam();
+    OrthographicCamera();  // the eye at z = -10
+    auto& settings = Scene().CreateNode("Look").AddComponent<RenderSettings>();
+    settings.SetAmbientColor(Color::White());
+    const Color fogColor{0.8f, 0.9f, 1.0f, 1.0f};
+    settings.SetFog({fogColor, 10.0f, 30.0f, 1.0f});
+    settings.SetFogEnabled(true);
+    const Color red{1.0f, 0.0f, 0.0f, 1.0f};
+    const float z[] = {-5.0f, 10.0f, 40.0f};
+    for (int i = 0; i < 3; ++i) {
+        Quad("Quad", {-0.6f + 0.6f * i, 0.0f, z[i]}, Vec2(0.4f), Surface(kind, red));
+    }
+    Draw();
+    const auto expected = [&](float share) { return ToRgba(red + (fogColor - red) * share); };
+    EXPECT_TRUE(Near(At(ScreenOf({-0.6f, 0.0f})), expected(0.0f))) << At(ScreenOf({-0.6f, 0.0f}));
+    EXPECT_TRUE(Near(At(ScreenOf({0.0f, 0.0f})), expected(0.5f))) << At(ScreenOf({0.0f, 0.0f}));
+    EXPECT_TRUE(Near(At(ScreenOf({0.6f, 0.0f})), expected(1.0f))) << At(ScreenOf({0.6f, 0.0f}));
+
+    settings.SetFogEnabled(false);
+    Draw();
+    EXPECT_TRUE(Near(At(ScreenOf({0.6f, 0.0f})), ToRgba(red))) << "no fog: as it is";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FogTest,
+                         ::testing::Values(ShadingKind::Unlit, ShadingKind::LitOpaque,
+                                           ShadingKind::Water),
+                         [](const ::testing::TestParamInfo<ShadingKind>& kind) {
+                             return std::string(ToString(kind.param));
+                         });
+
+TEST_F(ScenePassTest, LinesAndParticlesAreFoggedToo) {
+    OrthographicCamera();
+    auto& settings = Scene().CreateNode("Look").AddComponent<RenderSettings>();
+    const Color fogColor{0.2f, 0.4f, 0.9f, 1.0f};
+    settings.SetFog({fogColor, 10.0f, 30.0f, 1.0f});
+    settings.SetFogEnabled(true);
+    Node& node = Scene().CreateNode("Far Line");
+    auto& line = node.AddComponent<LineRenderer>();
+    const Vec3 ends[] = {{-2.0f, 0.0f, 40.0f}, {2.0f, 0.0f, 40.0f}};
+    line.SetPositions(ends);
+    line.SetWidth(0.2f);
+    line.SetColor(kGreen);
+    Draw();
+    EXPECT_TRUE(Near(At(100, 100), ToRgba(fogColor))) << At(100, 100);
+}
+
+// A perspective camera at the origin looking along `forward`.
+Camera& LookingAlong(engine::Scene& scene, Vec3 forward, Vec3 up = Vec3(0, 1, 0)) {
+    Node& node = scene.CreateNode("Camera");
+    node.GetTransform().SetLocalRotation(LookRotation(forward, up));
+    Camera& camera = node.AddComponent<Camera>();
+    camera.SetClearColor({1.0f, 0.0f, 1.0f, 1.0f});  // must never show while the sky is on
+    camera.SetFieldOfView(30.0f);
+    return camera;
+}
+
+struct SkyCase {
+    const char* name;
+    Vec3 forward;
+    Vec3 up;
+    Color SkyGradient::*expected;
+};
+
+void PrintTo(const SkyCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SkyTest : public RenderFixture, public ::testing::WithParamInterface<SkyCase> {};
+
+TEST_P(SkyTest, SkyShowsItsGradientWhereNothingIsDrawn) {
+    const SkyCase& c = GetParam();
+    SkyGradient sky;
+    sky.top = {0.1f, 0.3f, 0.9f, 1.0f};
+    sky.horizon = {0.9f, 0.9f, 0.8f, 1.0f};
+    sky.bottom = {0.2f, 0.5f, 0.3f, 1.0f};
+    auto& settings = Scene().CreateNode("Look").AddComponent<RenderSettings>();
+    settings.SetSky(sky);
+    settings.SetSkyEnabled(true);
+    LookingAlong(Scene(), c.forward, c.up);
+    Draw();
+    const Rgba expected = ToRgba(sky.*c.expected);
+    EXPECT_TRUE(Near(At(100, 100), expected, 2)) << c.name << ": " << At(100, 100);
+    // Off the centre the gradient moves on: towards the top when looking at the horizon.
+    if (c.expected == &SkyGradient::horizon) {
+        const Rgba above = At(100, 190);
+        EXPECT_LT(above.r, expected.r - 20) << "towards the top above the horizon: " << above;
+        EXPECT_GT(above.b, above.r) << above;
+        const Rgba below = At(100, 10);
+        EXPECT_LT(below.r, expected.r - 20) << "towards the bottom below it: " << below;
+        EXPECT_GT(below.g, below.b) << below;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Directions, SkyTest,
+    ::testing::Values(SkyCase{"StraightUpIsTheTop", {0, 1, 0}, {0, 0, 1}, &SkyGradient::top},
+                      SkyCase{
+                          "StraightDownIsTheBottom", {0, -1, 0}, {0, 0, 1}, &SkyGradient::bottom},
+                      SkyCase{"LevelIsTheHorizon", {0, 0, 1}, {0, 1, 0}, &SkyGradient::horizon}),
+    CaseName());
+
+TEST_F(ScenePassTest, SkyStaysBehindWhatIsDrawnAndBehindTheSea) {
+    SkyGradient sky;
+    sky.top = sky.horizon = sky.bottom = {0.1f, 0.3f, 0.9f, 1.0f};
+    auto& settings = Scene().CreateNode("Look").AddComponent<RenderSettings>();
+    settings.SetAmbientColor(Color::White());
+    settings.SetSky(sky);
+    settings.SetSkyEnabled(true);
+    OrthographicCamera({1.0f, 0.0f, 1.0f, 1.0f});
+    Quad("Red", {-0.5f, 0.0f, 0.0f}, Vec2(0.5f), Unlit({1, 0, 0, 1}));
+    // See-through water in front of the sky blends over it.
+    Quad("Sea", {0.5f, 0.0f, 0.0f}, Vec2(0.5f), Surface(ShadingKind::Water, {0, 1, 0, 0.5f}));
+    Draw();
+    EXPECT_EQ(At(ScreenOf({-0.5f, 0.0f})), (Rgba{255, 0, 0, 255}));
+    EXPECT_TRUE(Near(At(ScreenOf({0.5f, 0.0f})), ToRgba({0.05f, 0.65f, 0.45f, 1.0f})))
+        << At(ScreenOf({0.5f, 0.0f}));
+    EXPECT_TRUE(Near(At(10, 10), ToRgba(sky.top))) << At(10, 10);
+}
+
+TEST_F(ScenePassTest, VertexColoursMultiplyTheMaterialsColour) {
+    OrthographicCamera();
+    PlainLight(Scene());
+    // A flat-shaded prop of two halves painted by vertex colours, left (1, 0.5, 1) and
+    // right (0.5, 1, 0), once unlit (top) and once lit (bottom).
+    const MeshPtr quad = MeshBuilder::Quad(Vec2(1.0f));
+    const MeshInstance halves[] = {
+        {quad, glm::translate(Mat4(1.0f), Vec3(-0.5f, 0, 0)), {1.0f, 0.5f, 1.0f, 1.0f}},
+        {quad, glm::translate(Mat4(1.0f), Vec3(0.5f, 0, 0)), {0.5f, 1.0f, 0.0f, 1.0f}}};
+    const MeshPtr prop = MeshBuilder::FlatShaded(*MeshBuilder::Merge(halves));
+    const std::pair<ShadingKind, float> rows[] = {{ShadingKind::Unlit, 0.5f},
+                                                  {ShadingKind::LitOpaque, -0.5f}};
+    for (const auto& [kind, y] : rows) {
+        Quad(ToString(kind), {0.0f, y, 0.0f}, Vec2(1.0f), Surface(kind, {0.8f, 0.8f, 1.0f, 1.0f}))
+            .SetMesh(prop);
+    }
+    Draw();
+    for (const auto& [kind, y] : rows) {
+        EXPECT_TRUE(Near(At(ScreenOf({-0.5f, y})), ToRgba({0.8f, 0.4f, 1.0f, 1.0f})))
+            << ToString(kind) << ": " << At(ScreenOf({-0.5f, y}));
+        EXPECT_TRUE(Near(At(ScreenOf({0.5f, y})), ToRgba({0.4f, 0.8f, 0.0f, 1.0f})))
+            << ToString(kind) << ": " << At(ScreenOf({0.5f, y}));
+    }
+}
+
+// The sea seen from 2 m up, the sun low ahead travelling towards the camera: its mirror
+// image lies on the water 6.7 m ahead, where the camera looks.
+class WaterTest : public RenderFixture {
+protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        Scene()
+            .CreateNode("Settings")
+            .AddComponent<RenderSettings>()
+            .SetAmbientColor({0.3f, 0.3f, 0.3f, 1.0f});
+        const Vec3 eye{0.0f, 2.0f, -10.0f};
+        const Vec3 glint{0.0f, 0.0f, -10.0f + 2.0f / std::tan(std::atan2(0.3f, 1.0f))};
+        Node& cameraNode = Scene().CreateNode("Camera");
+        cameraNode.GetTransform().SetLocalPositionAndRotation(eye, LookRotation(glint - eye));
+        camera = &cameraNode.AddComponent<Camera>();
+        camera->SetClearColor({0.6f, 0.75f, 0.9f, 1.0f});
+        Node& sunNode = Scene().CreateNode("Sun");
+        sunNode.GetTransform().SetLocalRotation(LookRotation(Vec3(0.0f, -0.3f, -1.0f)));
+        sun = &sunNode.AddComponent<Light>();
+        glintOnScreen = camera->WorldToScreenPoint(glint, Width(), Height());
+    }
+    MeshRenderer& Sea(MaterialPtr material) {
+        Node& node = Scene().CreateNode("Sea");
+        auto& drawer = node.AddComponent<MeshRenderer>();
+        drawer.SetMesh(MeshBuilder::Plane({60.0f, 60.0f}));
+        drawer.SetSharedMaterial(std::move(material));
+        return drawer;
+    }
+    static int Brightness(Rgba p) { return p.r + p.g + p.b; }
+
+    Camera* camera = nullptr;
+    Light* sun = nullptr;
+    Vec3 glintOnScreen{0.0f};
+};
+
+TEST_F(WaterTest, WaterGetsBrighterTowardTheSunsReflection) {
+    auto sea = std::make_shared<Material>("Sea", ShadingKind::Water);
+    sea->SetColor(properties::kColor, {0.1f, 0.3f, 0.5f, 0.9f});
+    Sea(sea);
+    Draw();
+    const int x = static_cast<int>(glintOnScreen.x);
+    const int y = static_cast<int>(glintOnScreen.y);
+    ASSERT_NEAR(x, Width() / 2, 1);
+    const int glint = Brightness(At(x, y));
+    EXPECT_GT(glint, 600) << "the sun's image is nearly white: " << At(x, y);
+    // Along the row and down the column the water darkens away from the sun's image.
+    int previous = glint;
+    for (const int dx : {5, 10, 20}) {
+        const int here = Brightness(At(x + dx, y));
+        EXPECT_LT(here, previous) << dx << " pixels aside: " << At(x + dx, y);
+        previous = here;
+    }
+    EXPECT_LT(Brightness(At(x + 40, y)), glint - 200) << At(x + 40, y);
+    EXPECT_LT(Brightness(At(x, y - 60)), glint - 200) << At(x, y - 60);
+
+    // The same colour lit as a plain transparent surface has no such spot.
+    sea->SetKind(ShadingKind::LitTransparent);
+    Draw();
+    EXPECT_LT(Brightness(At(x, y)), Brightness(At(x + 90, y)) + 6) << At(x, y);
+}
+
+TEST_F(WaterTest, WaterMirrorsTheSkyMoreAtGrazingAngles) {
+    // The sun behind the camera: no highlight ahead, only the mirrored sky, which grows
+    // towards the horizon (flatter views) and is absent where the reflectivity is 0.
+    sun->GetTransform().SetLocalRotation(LookRotation(Vec3(0.0f, -0.5f, 1.0f)));
+    auto sea = std::make_shared<Material>("Sea", ShadingKind::Water);
+    sea->SetColor(properties::kColor, {0.05f, 0.2f, 0.3f, 1.0f});
+    Sea(sea);
+    Draw();
+    // Points of the water 4, 10 and 40 m ahead of the camera.
+    const auto row = [this](float ahead) {
+        const Vec3 p = camera->WorldToScreenPoint({0.0f, 0.0f, -10.0f + ahead}, Width(), Height());
+        return At(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    const int near = Brightness(row(4.0f));
+    const int middle = Brightness(row(10.0f));
+    const int far = Brightness(row(40.0f));
+    EXPECT_LT(near, middle) << row(4.0f) << " " << row(10.0f);
+    EXPECT_LT(middle, far) << row(40.0f);
+    sea->SetFloat(properties::kReflectivity, 0.0f);
+    Draw();
+    EXPECT_LT(Brightness(row(40.0f)), far - 60) << "no mirror, no glare: " << row(40.0f);
+    EXPECT_NEAR(Brightness(row(40.0f)), Brightness(row(4.0f)), 9) << "the same lit colour";
+}
+
+// A coated surface: the coat ("_Color" x "_MainTex") covers the under-surface by its alpha,
+// as the electrolysis bath takes a find's corrosion off and puts it back.
+struct CoatCase {
+    const char* name;
+    Color coat;
+    Color emission;
+    Color expected;
+};
+
+void PrintTo(const CoatCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CoatTest : public RenderFixture, public ::testing::WithParamInterface<CoatCase> {};
+
+TEST_P(CoatTest, CoatCoversTheUnderSurfaceByItsAlpha) {
+    const CoatCase& c = GetParam();
+    OrthographicCamera();
+    PlainLight(Scene());
+    auto find = Surface(ShadingKind::LitCoated, c.coat);
+    find->SetColor(properties::kUnderColor, {0.9f, 0.6f, 0.2f, 1.0f});  // clean bronze
+    find->SetColor(properties::kEmissionColor, c.emission);
+    Quad("Find", Vec3(0.0f), Vec2(2.0f), find);
+    Draw();
+    EXPECT_TRUE(Near(At(100, 100), ToRgba(c.expected))) << c.name << ": " << At(100, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CoatTest,
+    ::testing::Values(
+        CoatCase{"Corroded", {0.2f, 0.5f, 0.4f, 1.0f}, Color::Black(), {0.2f, 0.5f, 0.4f, 1.0f}},
+        CoatCase{
+            "HalfCleaned", {0.2f, 0.5f, 0.4f, 0.5f}, Color::Black(), {0.55f, 0.55f, 0.3f, 1.0f}},
+        CoatCase{"Clean", {0.2f, 0.5f, 0.4f, 0.0f}, Color::Black(), {0.9f, 0.6f, 0.2f, 1.0f}},
+        CoatCase{"NoCoatAtAll", Color::Clear(), Color::Black(), {0.9f, 0.6f, 0.2f, 1.0f}},
+        CoatCase{"GlowingBlack",
+                 {0.0f, 0.0f, 0.0f, 1.0f},
+                 {0.9f, 0.7f, 0.3f, 1.0f},
+                 {0.9f, 0.7f, 0.3f, 1.0f}},
+        CoatCase{"Darkening",
+                 {0.0f, 0.0f, 0.0f, 0.5f},
+                 {0.1f, 0.1f, 0.0f, 1.0f},
+                 {0.55f, 0.4f, 0.1f, 1.0f}}),
+    CaseName());
 
 }  // namespace
 }  // namespace render::test

@@ -2,6 +2,7 @@
 // interface must be.
 #include "render/TestScene.h"
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -151,6 +152,9 @@ TEST_F(TestSceneTest, FramesOfASceneAlreadySeenAllocateNothing) {
     }
     EXPECT_EQ(allocated, 0u);
     EXPECT_GT(renderer.Stats().meshDraws, 5u);
+    // Every feature of the look was drawn: the sun's shadow map, the sky, fog.
+    EXPECT_GT(renderer.Stats().shadowDrawCalls, 5u);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace

@@ -101,15 +101,20 @@ void Inspector::Follow(engine::Engine& engine) {
     if (!open_) history_.Clear();
 }
 
-void Inspector::StepEngine(engine::Engine& engine, float frameSeconds) {
+bool Inspector::StepGame(engine::Engine& engine, float frameSeconds) {
     // Closed and running, this is the plain step and one comparison of the load count.
     if (open_ || !followed_) Follow(engine);
+    asked_ = true;
     stepped_ = time_.Advance(engine, frameSeconds) > 0;
     watch_.Observe(engine);
+    return stepped_;
 }
 
 void Inspector::Draw(engine::Engine& engine, int drawableWidth, int drawableHeight,
                      double renderSeconds) {
+    // A frame in which the app did not ask for a step is one its pause overlay held.
+    heldByApp_ = !asked_;
+    asked_ = false;
     if (!open_ && !time_.Paused()) return;
     const Clock::time_point start = Clock::now();
     if (open_ && stepped_) history_.Add(engine.LastPhaseTimes(), renderSeconds + drawSeconds_);

@@ -38,7 +38,8 @@ public:
     ~Inspector() override;
 
     bool HandleEvent(const SDL_Event& event) override;
-    void StepEngine(engine::Engine& engine, float frameSeconds) override;
+    bool StepGame(engine::Engine& engine, float frameSeconds) override;
+    bool Showing() const override { return open_; }
     void Draw(engine::Engine& engine, int drawableWidth, int drawableHeight,
               double renderSeconds) override;
 
@@ -73,6 +74,8 @@ private:
     bool followed_ = false;     // the engine's timing and recording match open_
     bool gamePress_ = false;    // a press the game saw begin and has not seen end
     bool stepped_ = false;      // the engine stepped since the last Draw
+    bool asked_ = false;        // StepGame ran since the last Draw
+    bool heldByApp_ = false;    // the app's pause overlay held the game this frame
     double drawSeconds_ = 0.0;  // the inspector's own drawing, last frame
 
     TimeControl time_;

@@ -521,6 +521,11 @@ void Inspector::DrawPhysics(engine::Engine& engine) {
 
 void Inspector::DrawTime(engine::Engine& engine) {
     const engine::Time& time = engine.GetTime();
+    if (heldByApp_) {
+        ImGui::TextColored(ImVec4(1.0f, 0.8f, 0.3f, 1.0f),
+                           "The game's options (Escape) hold the game: nothing steps, single "
+                           "steps wait until they close");
+    }
     if (ImGui::Button(time_.Paused() ? "Resume" : "Pause")) time_.SetPaused(!time_.Paused());
     ImGui::SameLine();
     ImGui::BeginDisabled(!time_.Paused());

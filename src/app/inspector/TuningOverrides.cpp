@@ -1,30 +1,27 @@
 #include "app/inspector/TuningOverrides.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <nlohmann/json.hpp>
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <typeindex>
 #include <typeinfo>
 
-#include "content/JsonText.h"
 #include "engine/runtime/Faults.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
+#include "engine/services/DataDirectory.h"
+#include "engine/services/JsonText.h"
 
 namespace app::inspector {
 namespace {
 
 using json = nlohmann::json;
+using engine::JsonFound;
 
 constexpr int kVersion = 1;
 constexpr int kMaximumWhich = 1000;
@@ -45,7 +42,7 @@ const json& Require(const json& object, const char* key) {
 
 std::string Text(const json& object, const char* key) {
     const json& value = Require(object, key);
-    if (!value.is_string()) Fail(key, "must be a text, found " + content::Found(value));
+    if (!value.is_string()) Fail(key, "must be a text, found " + JsonFound(value));
     std::string text = value.get<std::string>();
     if (text.empty()) Fail(key, "must not be empty");
     return text;
@@ -58,23 +55,20 @@ std::uint64_t Whole(const json& object, const char* key, std::uint64_t maximum) 
     const json& value = *found;
     if (!value.is_number_integer() || (value.is_number_integer() && !value.is_number_unsigned() &&
                                        value.get<std::int64_t>() < 0)) {
-        Fail(key, "must be a whole number of 0 or more, found " + content::Found(value));
+        Fail(key, "must be a whole number of 0 or more, found " + JsonFound(value));
     }
     const std::uint64_t v = value.get<std::uint64_t>();
     if (v > maximum) {
-        Fail(key,
-             "must be at most " + std::to_string(maximum) + ", found " + content::Found(value));
+        Fail(key, "must be at most " + std::to_string(maximum) + ", found " + JsonFound(value));
     }
     return v;
 }
 
 float Number(const json& value, const std::string& what) {
-    if (!value.is_number())
-        Fail("value", what + "must be a number, found " + content::Found(value));
+    if (!value.is_number()) Fail("value", what + "must be a number, found " + JsonFound(value));
     const double v = value.get<double>();
     if (!std::isfinite(v) || std::abs(v) > std::numeric_limits<float>::max()) {
-        Fail("value",
-             what + "is beyond the numbers a field can hold, found " + content::Found(value));
+        Fail("value", what + "is beyond the numbers a field can hold, found " + JsonFound(value));
     }
     return static_cast<float>(v);
 }
@@ -82,7 +76,7 @@ float Number(const json& value, const std::string& what) {
 template <int N>
 std::array<float, N> Numbers(const json& value, const char* kind) {
     if (!value.is_array() || value.size() != N) {
-        Fail("value", std::string("must be ") + kind + ", found " + content::Found(value));
+        Fail("value", std::string("must be ") + kind + ", found " + JsonFound(value));
     }
     std::array<float, N> out{};
     for (int i = 0; i < N; ++i) {
@@ -96,19 +90,19 @@ FieldValue ValueFromJson(const Field& field, const json& value) {
     switch (field.kind) {
         case FieldKind::Bool:
             if (!value.is_boolean())
-                Fail("value", "must be true or false, found " + content::Found(value));
+                Fail("value", "must be true or false, found " + JsonFound(value));
             return value.get<bool>();
         case FieldKind::Int: {
             if (!value.is_number_integer()) {
-                Fail("value", "must be a whole number, found " + content::Found(value));
+                Fail("value", "must be a whole number, found " + JsonFound(value));
             }
             if (value.is_number_unsigned()
                     ? value.get<std::uint64_t>() >
                           static_cast<std::uint64_t>(std::numeric_limits<int>::max())
                     : (value.get<std::int64_t>() < std::numeric_limits<int>::min() ||
                        value.get<std::int64_t>() > std::numeric_limits<int>::max())) {
-                Fail("value", "is beyond the whole numbers a field can hold, found " +
-                                  content::Found(value));
+                Fail("value",
+                     "is beyond the whole numbers a field can hold, found " + JsonFound(value));
             }
             return static_cast<int>(value.get<std::int64_t>());
         }
@@ -116,12 +110,12 @@ FieldValue ValueFromJson(const Field& field, const json& value) {
             if (!value.is_number_unsigned() &&
                 !(value.is_number_integer() && value.get<std::int64_t>() >= 0)) {
                 Fail("value", "must be a layer mask, a whole number from 0 to 4294967295, found " +
-                                  content::Found(value));
+                                  JsonFound(value));
             }
             const std::uint64_t v = value.get<std::uint64_t>();
             if (v > std::numeric_limits<std::uint32_t>::max()) {
                 Fail("value", "must be a layer mask, a whole number from 0 to 4294967295, found " +
-                                  content::Found(value));
+                                  JsonFound(value));
             }
             return static_cast<std::uint32_t>(v);
         }
@@ -145,7 +139,7 @@ FieldValue ValueFromJson(const Field& field, const json& value) {
                 if (value.is_string() && value.get<std::string>() == field.enumName(i)) return i;
                 names += (i == 0 ? "" : ", ") + std::string(field.enumName(i));
             }
-            Fail("value", "must be one of " + names + ", found " + content::Found(value));
+            Fail("value", "must be one of " + names + ", found " + JsonFound(value));
         }
         case FieldKind::Text:
         case FieldKind::Reference:
@@ -200,7 +194,7 @@ std::string DescribeWithIndex(const TuningOverride& o, const Field* field) {
 }
 
 TuningOverride ReadOverride(const json& entry, std::string& label) {
-    if (!entry.is_object()) throw Fault{"must be an object, found " + content::Found(entry)};
+    if (!entry.is_object()) throw Fault{"must be an object, found " + JsonFound(entry)};
     for (const auto& [key, unused] : entry.items()) {
         if (key != "node" && key != "component" && key != "which" && key != "field" &&
             key != "index" && key != "value") {
@@ -250,23 +244,19 @@ engine::Component* FindComponent(engine::Node& node, const ComponentTable& table
     return nullptr;
 }
 
-std::string Errno(const char* what) {
-    return std::string(what) + ": " + std::strerror(errno);
-}
-
 }  // namespace
 
 TuningLoadResult TuningOverrides::Parse(std::string_view text, const std::string& fileName) {
     TuningLoadResult result;
     std::string problem;
-    const std::optional<json> root = content::ParseJson(text, problem);
+    const std::optional<json> root = engine::ParseJson(text, problem);
     if (!root) {
         result.error = fileName + ": " + problem;
         return result;
     }
     std::string where;
     try {
-        if (!root->is_object()) throw Fault{"must hold one object, found " + content::Found(*root)};
+        if (!root->is_object()) throw Fault{"must hold one object, found " + JsonFound(*root)};
         for (const auto& [key, unused] : root->items()) {
             if (key != "version" && key != "overrides") {
                 throw Fault{"\"" + key + "\" is not a key of a tuning file (version, overrides)"};
@@ -275,10 +265,10 @@ TuningLoadResult TuningOverrides::Parse(std::string_view text, const std::string
         const json& version = Require(*root, "version");
         if (!version.is_number_integer() || version.get<std::int64_t>() != kVersion) {
             Fail("version",
-                 "must be " + std::to_string(kVersion) + ", found " + content::Found(version));
+                 "must be " + std::to_string(kVersion) + ", found " + JsonFound(version));
         }
         const json& list = Require(*root, "overrides");
-        if (!list.is_array()) Fail("overrides", "must be an array, found " + content::Found(list));
+        if (!list.is_array()) Fail("overrides", "must be an array, found " + JsonFound(list));
         TuningOverrides tuning;
         for (std::size_t i = 0; i < list.size(); ++i) {
             where = "overrides[" + std::to_string(i) + "]";
@@ -299,8 +289,8 @@ TuningLoadResult TuningOverrides::Parse(std::string_view text, const std::string
 }
 
 TuningLoadResult TuningOverrides::Load(const std::filesystem::path& file) {
-    const content::TextFileResult read =
-        content::ReadTextFile(file, kMaximumTuningBytes, "a tuning file");
+    const engine::TextFileResult read =
+        engine::ReadTextFile(file, kMaximumTuningBytes, "a tuning file");
     if (!read.text) {
         TuningLoadResult result;
         result.error = file.string() + ": " + read.error;
@@ -330,40 +320,10 @@ std::string TuningOverrides::ToJson() const {
 }
 
 bool TuningOverrides::Save(const std::filesystem::path& file, std::string& error) const {
-    const std::string text = ToJson();
-    std::filesystem::path temp = file;
-    temp += ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = file.string() + ": cannot be written: " + Errno("opening it");
-        return false;
-    }
-    std::size_t written = 0;
-    bool ok = true;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = file.string() + ": cannot be written: " + Errno("writing");
-            ok = false;
-            break;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    if (ok && ::fsync(fd) != 0) {
-        error = file.string() + ": cannot be written: " + Errno("flushing");
-        ok = false;
-    }
-    if (::close(fd) != 0 && ok) {
-        error = file.string() + ": cannot be written: " + Errno("closing");
-        ok = false;
-    }
-    if (ok && ::rename(temp.c_str(), file.c_str()) != 0) {
-        error = file.string() + ": cannot be written: " + Errno("renaming");
-        ok = false;
-    }
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    std::string failure;
+    if (engine::ReplaceFileAtomically(file, ToJson(), failure)) return true;
+    error = file.string() + ": cannot be written: " + failure;
+    return false;
 }
 
 std::vector<std::string> TuningOverrides::ApplyTo(engine::Scene& scene) const {

@@ -57,8 +57,8 @@ public:
 
     // The file's text, overrides in the order they were first set.
     std::string ToJson() const;
-    // Writes ToJson() atomically (a temporary file beside it, flushed, then renamed over
-    // it). False with `error` naming the file and the fault.
+    // Writes ToJson() atomically (engine::ReplaceFileAtomically: a temporary file beside
+    // it, flushed, then renamed over it). False with `error` naming the file and the fault.
     bool Save(const std::filesystem::path& file, std::string& error) const;
 
     // Sets every override on the scene. Returns one line per override that found no node

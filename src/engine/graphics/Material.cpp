@@ -14,6 +14,8 @@ const char* ToString(ShadingKind kind) {
             return "Unlit";
         case ShadingKind::Water:
             return "Water";
+        case ShadingKind::LitCoated:
+            return "LitCoated";
     }
     return "?";
 }
@@ -52,7 +54,7 @@ bool Material::HasColor(PropertyId id) const {
 }
 
 Color Material::GetColor(PropertyId id) const {
-    return GetColor(id, DefaultColor(id));
+    return GetColor(id, DefaultColor(id, kind_));
 }
 
 Color Material::GetColor(PropertyId id, Color fallback) const {
@@ -70,8 +72,48 @@ void Material::SetColor(PropertyId id, Color color) {
     colors_.push_back({id, color});
 }
 
-Color Material::DefaultColor(PropertyId id) {
-    return id == properties::kEmissionColor ? Color::Black() : Color::White();
+Color Material::DefaultColor(PropertyId id, ShadingKind kind) {
+    if (id == properties::kEmissionColor) return Color::Black();
+    if (id == properties::kSpecColor) {
+        return kind == ShadingKind::Water ? Color::White() : Color::Black();
+    }
+    return Color::White();
+}
+
+bool Material::HasFloat(PropertyId id) const {
+    for (const FloatSlot& slot : floats_) {
+        if (slot.id == id) return true;
+    }
+    return false;
+}
+
+float Material::GetFloat(PropertyId id) const {
+    return GetFloat(id, DefaultFloat(id, kind_));
+}
+
+float Material::GetFloat(PropertyId id, float fallback) const {
+    for (const FloatSlot& slot : floats_) {
+        if (slot.id == id) return slot.value;
+    }
+    return fallback;
+}
+
+void Material::SetFloat(PropertyId id, float value) {
+    for (FloatSlot& slot : floats_) {
+        if (slot.id == id) {
+            slot.value = value;
+            return;
+        }
+    }
+    floats_.push_back({id, value});
+}
+
+float Material::DefaultFloat(PropertyId id, ShadingKind kind) {
+    const bool water = kind == ShadingKind::Water;
+    if (id == properties::kShininess) return water ? 300.0f : 24.0f;
+    if (id == properties::kReflectivity) return water ? 1.0f : 0.0f;
+    if (id == properties::kBumpScale) return water ? 0.25f : 0.0f;
+    return 0.0f;
 }
 
 bool Material::HasTexture(PropertyId id) const {

@@ -16,7 +16,11 @@ enum class ShadingKind {
     LitOpaque,       // lit by the scene's light and ambient colour, depth-written
     LitTransparent,  // lit, blended by the alpha of "_Color" times the texture's alpha
     Unlit,           // colour times texture, no lighting
-    Water,           // the sea: lit, transparent, its "_MainTex" offset drifts
+    Water,           // the sea: lit, transparent, its "_MainTex" offset drifts; mirrors
+                     // the sky at grazing angles and catches the sun in a highlight
+    LitCoated,       // lit, opaque: a coat ("_Color" x "_MainTex") over an under-surface
+                     // ("_UnderColor" x "_UnderTex") that shows where the coat's alpha
+                     // is below 1 (a find's corrosion over its clean metal)
 };
 
 const char* ToString(ShadingKind kind);
@@ -38,13 +42,23 @@ public:
     ShadingKind Kind() const { return kind_; }
     void SetKind(ShadingKind kind) { kind_ = kind; }
 
-    // Colours by property. An absent colour reads as DefaultColor(id): black (0, 0, 0, 1)
-    // for "_EmissionColor" (no glow) and opaque white for every other name (no tint).
+    // Colours by property. An absent colour reads as DefaultColor(id, Kind()): black
+    // (0, 0, 0, 1) for "_EmissionColor" (no glow) and for "_SpecColor" (no highlight)
+    // except on Water, whose highlight is white; opaque white for every other name (no
+    // tint).
     bool HasColor(PropertyId id) const;
     Color GetColor(PropertyId id) const;
     Color GetColor(PropertyId id, Color fallback) const;
     void SetColor(PropertyId id, Color color);
-    static Color DefaultColor(PropertyId id);
+    static Color DefaultColor(PropertyId id, ShadingKind kind = ShadingKind::LitOpaque);
+
+    // Numbers by property. An absent number reads as DefaultFloat(id, Kind()): see the
+    // property list (properties::) for each name's default; unknown names read 0.
+    bool HasFloat(PropertyId id) const;
+    float GetFloat(PropertyId id) const;
+    float GetFloat(PropertyId id, float fallback) const;
+    void SetFloat(PropertyId id, float value);
+    static float DefaultFloat(PropertyId id, ShadingKind kind = ShadingKind::LitOpaque);
 
     // Textures by property; an absent texture reads as none (the renderer draws white).
     bool HasTexture(PropertyId id) const;
@@ -64,6 +78,10 @@ private:
         PropertyId id;
         Color value;
     };
+    struct FloatSlot {
+        PropertyId id;
+        float value = 0.0f;
+    };
     struct TextureSlot {
         PropertyId id;
         TexturePtr texture;
@@ -77,6 +95,7 @@ private:
     std::string name_;
     ShadingKind kind_ = ShadingKind::LitOpaque;
     std::vector<ColorSlot> colors_;  // few entries: looked up by a linear walk
+    std::vector<FloatSlot> floats_;
     std::vector<TextureSlot> textures_;
 };
 

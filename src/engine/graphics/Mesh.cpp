@@ -49,6 +49,10 @@ std::optional<std::string> Mesh::FindProblem() const {
         return "mesh '" + name + "': " + std::to_string(uvs.size()) + " uvs for " +
                std::to_string(vertexCount) + " vertices";
     }
+    if (!colors.empty() && colors.size() != vertexCount) {
+        return "mesh '" + name + "': " + std::to_string(colors.size()) + " colors for " +
+               std::to_string(vertexCount) + " vertices";
+    }
     if (indices.size() % 3 != 0) {
         return "mesh '" + name + "': " + std::to_string(indices.size()) +
                " indices is not a whole number of triangles";

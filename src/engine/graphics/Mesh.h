@@ -24,15 +24,18 @@ struct SubMesh {
     std::uint32_t indexCount = 0;
 };
 
-// Triangle mesh: positions, normals and texture coordinates per vertex, triangles as
-// index triples (counter-clockwise seen from the front), and parts (sub-meshes), one
-// per material. Meshes are shared between renderers and colliders through MeshPtr and
-// never change once built.
+// Triangle mesh: positions, normals, texture coordinates and colours per vertex,
+// triangles as index triples (counter-clockwise seen from the front), and parts
+// (sub-meshes), one per material. Meshes are shared between renderers and colliders
+// through MeshPtr and never change once built.
 struct Mesh {
     std::string name;
     std::vector<Vec3> positions;
     std::vector<Vec3> normals;
     std::vector<Vec2> uvs;  // u right, v up; (0, 0) is the texture's bottom-left corner
+    // Multiplied into the material's colour (the flat-shaded props' paint); empty reads
+    // opaque white. The renderer keeps 8 bits per channel.
+    std::vector<Color> colors;
     std::vector<std::uint32_t> indices;
     std::vector<SubMesh> subMeshes;  // empty means one part holding every index
     Bounds bounds;
@@ -54,7 +57,7 @@ struct Mesh {
     void ComputeNormals();
 
     // What is wrong with the mesh for drawing and ray casts, or nothing: per-vertex
-    // arrays of different lengths (normals and uvs may be empty), an index count that
+    // arrays of different lengths (normals, uvs and colors may be empty), an index count that
     // is not a multiple of 3, an index past the vertices, or a part outside the index
     // list or not made of whole triangles. Content checks loaded or merged meshes with it.
     std::optional<std::string> FindProblem() const;

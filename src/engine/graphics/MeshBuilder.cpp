@@ -327,6 +327,11 @@ MeshPtr MeshBuilder::Lathe(std::span<const Vec2> profile, int segments, std::str
 
 MeshPtr MeshBuilder::Merge(std::span<const MeshInstance> meshes, bool keepParts, std::string name) {
     Mesh out = Named(std::move(name));
+    bool coloured = false;
+    for (const MeshInstance& instance : meshes) {
+        if (!instance.mesh) continue;
+        if (!instance.mesh->colors.empty() || instance.color != Color::White()) coloured = true;
+    }
     for (const MeshInstance& instance : meshes) {
         if (!instance.mesh) continue;
         const Mesh& in = *instance.mesh;
@@ -351,6 +356,11 @@ MeshPtr MeshBuilder::Merge(std::span<const MeshInstance> meshes, bool keepParts,
             normal = length > 0.0f && std::isfinite(length) ? normal / length : Vec3(0, 1, 0);
             const Vec2 uv = i < in.uvs.size() ? in.uvs[i] : Vec2(0.0f);
             AddVertex(out, position, normal, uv);
+            if (coloured) {
+                const Color c = i < in.colors.size() ? in.colors[i] : Color::White();
+                const Color t = instance.color;
+                out.colors.push_back({c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a});
+            }
         }
         const std::uint32_t firstIndex = Index(out.indices.size());
         const std::size_t vertexCount = in.positions.size();
@@ -366,6 +376,47 @@ MeshPtr MeshBuilder::Merge(std::span<const MeshInstance> meshes, bool keepParts,
             }
         }
         if (keepParts) {
+            out.subMeshes.push_back({firstIndex, Index(out.indices.size()) - firstIndex});
+        }
+    }
+    return Finish(std::move(out));
+}
+
+MeshPtr MeshBuilder::FlatShaded(const Mesh& mesh, std::string name) {
+    Mesh out = Named(name.empty() ? mesh.name : std::move(name));
+    const std::size_t vertexCount = mesh.positions.size();
+    const bool hasUvs = mesh.uvs.size() == vertexCount;
+    const bool hasColors = !mesh.colors.empty() && mesh.colors.size() == vertexCount;
+    const std::size_t parts = mesh.PartCount();
+    out.positions.reserve(mesh.indices.size());
+    out.normals.reserve(mesh.indices.size());
+    out.uvs.reserve(mesh.indices.size());
+    if (hasColors) out.colors.reserve(mesh.indices.size());
+    out.indices.reserve(mesh.indices.size());
+    for (std::size_t p = 0; p < parts; ++p) {
+        const SubMesh part = mesh.Part(p);
+        const std::uint32_t firstIndex = Index(out.indices.size());
+        const std::size_t end = std::min<std::size_t>(
+            mesh.indices.size(), std::size_t{part.firstIndex} + part.indexCount);
+        for (std::size_t t = part.firstIndex; t + 2 < end; t += 3) {
+            const std::uint32_t corner[3] = {mesh.indices[t], mesh.indices[t + 1],
+                                             mesh.indices[t + 2]};
+            if (corner[0] >= vertexCount || corner[1] >= vertexCount || corner[2] >= vertexCount) {
+                continue;
+            }
+            const Vec3 front = FrontNormal(mesh.positions[corner[0]], mesh.positions[corner[1]],
+                                           mesh.positions[corner[2]]);
+            const float length = glm::length(front);
+            const Vec3 normal =
+                length > 1e-20f && std::isfinite(length) ? front / length : Vec3(0, 1, 0);
+            const std::uint32_t base = Index(out.positions.size());
+            for (const std::uint32_t i : corner) {
+                AddVertex(out, mesh.positions[i], normal, hasUvs ? mesh.uvs[i] : Vec2(0.0f));
+                if (hasColors) out.colors.push_back(mesh.colors[i]);
+            }
+            AddTriangle(out, base, base + 1, base + 2);
+        }
+        if (!mesh.subMeshes.empty()) {
             out.subMeshes.push_back({firstIndex, Index(out.indices.size()) - firstIndex});
         }
     }

@@ -9,10 +9,12 @@
 namespace engine {
 
 // One mesh placed into a merge: its vertices are carried by `transform` (a mirroring
-// transform flips the winding so that faces keep facing out).
+// transform flips the winding so that faces keep facing out) and their colours (white
+// where the mesh has none) are multiplied by `color`.
 struct MeshInstance {
     MeshPtr mesh;
     Mat4 transform{1.0f};
+    Color color = Color::White();
 };
 
 // Builds the procedural meshes of the harbour scene. Every builder returns a new,
@@ -67,8 +69,17 @@ public:
     // own material; otherwise the result has a single part. Null meshes are skipped, and
     // so are triangles with an index out of range. Missing normals are computed, missing
     // uvs read (0, 0).
+    // The result has vertex colours when any instance brings colours or a colour other
+    // than white; instances without either read white.
     static MeshPtr Merge(std::span<const MeshInstance> meshes, bool keepParts = false,
                          std::string name = "Merged");
+
+    // The low-poly look: the same triangles, each with three vertices of its own whose
+    // normal is the triangle's front normal, so every face is lit flat. Texture
+    // coordinates and colours are carried over, parts keep their triangles (in order),
+    // broken triangles (an index out of range) are dropped and a triangle of no area
+    // faces +y. The name is the source's unless one is given.
+    static MeshPtr FlatShaded(const Mesh& mesh, std::string name = {});
 };
 
 }  // namespace engine

@@ -51,6 +51,12 @@ public:
     MaterialPtr Material();
     bool HasOwnMaterials() const { return ownMaterials_; }
 
+    // Whether the opaque parts of this mesh cast shadows from the sun (on by default;
+    // off for things such as clouds that float above the scene). See-through materials
+    // never cast.
+    bool CastsShadows() const { return castsShadows_; }
+    void SetCastsShadows(bool on) { castsShadows_ = on; }
+
     // Calls f(const MeshDraw&) for every draw, in order, without allocating.
     template <class F>
     void ForEachDraw(F&& f) const {
@@ -73,6 +79,7 @@ private:
     MeshPtr mesh_;
     std::vector<MaterialPtr> materials_;
     bool ownMaterials_ = false;
+    bool castsShadows_ = true;
 };
 
 }  // namespace engine

@@ -34,11 +34,25 @@ private:
     std::uint64_t hash_ = Hash("");
 };
 
-// The properties the game's materials use.
+// The properties the game's materials use, with what an absent one reads
+// (Material::DefaultColor and DefaultFloat).
 namespace properties {
-inline constexpr PropertyId kColor{"_Color"};                  // base colour (tint)
-inline constexpr PropertyId kEmissionColor{"_EmissionColor"};  // glow added to the lit colour
-inline constexpr PropertyId kMainTex{"_MainTex"};              // base texture
+inline constexpr PropertyId kColor{"_Color"};  // base colour (tint); white
+inline constexpr PropertyId kEmissionColor{
+    "_EmissionColor"};                             // glow added to the lit colour; black
+inline constexpr PropertyId kMainTex{"_MainTex"};  // base texture; white
+// The sun's highlight (Blinn-Phong), times the light's colour: black (none), white on
+// Water. Its sharpness, the exponent: 24, 300 on Water.
+inline constexpr PropertyId kSpecColor{"_SpecColor"};
+inline constexpr PropertyId kShininess{"_Shininess"};
+// Water: how much of the sky the surface mirrors at grazing angles (0 none, 1 all that
+// the angle gives): 1 on Water, 0 elsewhere. How strongly the brightness of "_MainTex"
+// ripples the surface's normal (0 flat): 0.25 on Water, 0 elsewhere.
+inline constexpr PropertyId kReflectivity{"_Reflectivity"};
+inline constexpr PropertyId kBumpScale{"_BumpScale"};
+// LitCoated: the surface under the coat; white and no texture.
+inline constexpr PropertyId kUnderColor{"_UnderColor"};
+inline constexpr PropertyId kUnderTex{"_UnderTex"};
 }  // namespace properties
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 namespace engine {
 
+class PhysicsBodies;
 class PhysicsWorld;
 class Rigidbody;
 
@@ -47,6 +48,7 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    friend class PhysicsBodies;
 
     ColliderShape shape_;
     bool isTrigger_ = false;

@@ -30,8 +30,11 @@ class Rigidbody;
 //   3. one simulation step;
 //   4. dynamic bodies write their poses to their nodes and update their velocities;
 //   5. overlaps of every trigger are tested exactly against the colliders where they
-//      are now and compared with the last step's; the enter and leave hooks then run in
-//      that order (leaves first), on the main thread, after the simulation has finished.
+//      are now and compared with the last step's; the leave hooks, then the enter hooks
+//      run, on the main thread, after the simulation has finished. A body that moved
+//      further than its own thickness in the step and passed through a trigger without
+//      being inside it at either end (a fast piece through a thin trigger) gets an enter
+//      and then a leave, after those.
 // Leaves caused by disabling a collider or hiding its node are sent at the next physics
 // step; those caused by destroying a node are sent while its destruction is carried
 // out, so the destroyed collider is still whole when the other side hears of it.
@@ -57,7 +60,8 @@ public:
 
     // The first collider a ray from `origin` along `direction` (any length but zero)
     // meets within `maxDistance` metres, among those `layerMask` sees. A ray that
-    // starts inside a box, sphere or convex shape does not hit it.
+    // starts inside a box, sphere or convex shape (or on a box's or sphere's surface)
+    // does not hit it.
     std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction, float maxDistance,
                                       std::uint32_t layerMask = kAllLayers);
     // The first collider a sphere of `radius` metres swept from `origin` along
@@ -92,6 +96,7 @@ public:
 private:
     friend class Collider;
     friend class Rigidbody;
+    friend class WorldProbe;
     class Impl;
 
     // Called by the components.

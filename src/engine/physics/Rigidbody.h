@@ -5,6 +5,7 @@
 
 namespace engine {
 
+class PhysicsBodies;
 class PhysicsWorld;
 
 // How AddForce and AddTorque act.
@@ -64,6 +65,7 @@ public:
 
 private:
     friend class PhysicsWorld;
+    friend class PhysicsBodies;
 
     bool AcceptsForces() const;
     void Notify();

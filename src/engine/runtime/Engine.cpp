@@ -12,6 +12,7 @@ Engine::Engine(std::uint64_t seed)
       settings_(std::make_unique<MemorySettingsStore>()),
       analytics_(std::make_unique<NullAnalytics>()),
       haptics_(std::make_unique<NullHaptics>()),
+      sound_(std::make_unique<NullSound>()),
       tweens_(*this),
       routines_(*this),
       scene_(std::make_unique<Scene>(*this)) {}
@@ -44,6 +45,10 @@ void Engine::SetAnalytics(std::unique_ptr<IAnalytics> analytics) {
 
 void Engine::SetHaptics(std::unique_ptr<IHaptics> haptics) {
     if (haptics) haptics_ = std::move(haptics);
+}
+
+void Engine::SetSound(std::unique_ptr<ISound> sound) {
+    if (sound) sound_ = std::move(sound);
 }
 
 void Engine::SetScreenSize(int widthPixels, int heightPixels) {
@@ -144,7 +149,9 @@ void Engine::Step(float dtSeconds) {
     inFrame_ = false;
 }
 
-void Engine::RegisterScene(int index, SceneBuilder builder) { scenes_[index] = std::move(builder); }
+void Engine::RegisterScene(int index, SceneBuilder builder) {
+    scenes_[index] = std::move(builder);
+}
 
 void Engine::LoadScene(int index) {
     if (scenes_.find(index) == scenes_.end()) {
@@ -168,6 +175,8 @@ void Engine::CarryOutLoad(int index) {
     scene_->Build(builder, std::to_string(index));
 }
 
-void Engine::BuildScene(const SceneBuilder& builder) { scene_->Build(builder, {}); }
+void Engine::BuildScene(const SceneBuilder& builder) {
+    scene_->Build(builder, {});
+}
 
 }  // namespace engine

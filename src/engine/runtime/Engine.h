@@ -21,6 +21,7 @@
 #include "engine/services/Log.h"
 #include "engine/services/Random.h"
 #include "engine/services/SettingsStore.h"
+#include "engine/services/Sound.h"
 #include "engine/tween/TweenEngine.h"
 
 namespace engine {
@@ -96,11 +97,13 @@ public:
     ISettingsStore& Settings() { return *settings_; }
     IAnalytics& Analytics() { return *analytics_; }
     IHaptics& Haptics() { return *haptics_; }
+    ISound& Sound() { return *sound_; }
     Random& Rng() { return random_; }
     engine::Log& Log() { return log_; }
     void SetSettings(std::unique_ptr<ISettingsStore> settings);
     void SetAnalytics(std::unique_ptr<IAnalytics> analytics);
     void SetHaptics(std::unique_ptr<IHaptics> haptics);
+    void SetSound(std::unique_ptr<ISound> sound);
 
     // Display the game asks for and runs on. The app honours the frame rate; the screen
     // size is the window's drawable size in pixels (0 while minimised).
@@ -157,6 +160,8 @@ private:
     std::unique_ptr<ISettingsStore> settings_;
     std::unique_ptr<IAnalytics> analytics_;
     std::unique_ptr<IHaptics> haptics_;
+    // After the haptics, so components can still stop their loops while the scene goes.
+    std::unique_ptr<ISound> sound_;
     TweenEngine tweens_;
     RoutineScheduler routines_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;

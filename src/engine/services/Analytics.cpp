@@ -1,5 +1,9 @@
 #include "engine/services/Analytics.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <nlohmann/json.hpp>
 #include <system_error>
@@ -17,19 +21,6 @@ constexpr const char* kFileName = "analytics.jsonl";
 std::string JsonString(std::string_view text) {
     return nlohmann::json(std::string(text))
         .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-// True when the file exists, is not empty and its last byte is not a newline: a line
-// cut short by a crash, which the next event must not be glued onto.
-bool EndsMidLine(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const std::streamoff size = in.tellg();
-    if (size <= 0) return false;
-    in.seekg(size - 1);
-    char last = '\n';
-    in.get(last);
-    return in && last != '\n';
 }
 
 }  // namespace
@@ -54,30 +45,57 @@ void RecordingAnalytics::Send(AnalyticsKind kind, std::string_view name,
 }
 
 FileAnalytics::FileAnalytics(std::filesystem::path directory, const Time& clock, Log& log)
-    : path_(std::move(directory) / kFileName), clock_(clock), log_(log) {
-    std::error_code ec;
-    std::filesystem::create_directories(path_.parent_path(), ec);
-    const bool repairTail = !ec && EndsMidLine(path_);
-    if (!ec) {
-        errno = 0;
-        out_.open(path_, std::ios::binary | std::ios::app);
-        if (!out_) ec = std::error_code(errno ? errno : EIO, std::generic_category());
+    : directory_(std::move(directory)), path_(directory_ / kFileName), clock_(clock), log_(log) {}
+
+void FileAnalytics::Fail(const std::string& problem) {
+    log_.Error("analytics: " + problem + "; events are dropped");
+    failed_ = true;
+    file_.Close();
+}
+
+bool FileAnalytics::Open() {
+    std::string problem = CreateDataDirectory(directory_);
+    OpenedFile opened;
+    if (problem.empty()) {
+        opened = OpenRegularFile(path_, O_RDWR | O_APPEND | O_CREAT, 0644);
+        problem = opened.problem;
     }
-    if (!ec && repairTail) {
-        out_ << '\n';
-        out_.flush();
-        if (!out_) ec = std::make_error_code(std::errc::io_error);
+    if (!opened.file) {
+        Fail("cannot append to '" + path_.string() + "' (" + problem + ")");
+        return false;
     }
-    if (ec) {
-        log_.Error("analytics: cannot open '" + path_.string() + "' for appending (" +
-                   ec.message() + "); events are dropped");
-        failed_ = true;
-        out_.close();
+    file_ = std::move(opened.file);
+    // A line cut short by a crash must not have the next event glued onto it.
+    struct stat info {};
+    char last = '\n';
+    if (::fstat(file_.Get(), &info) == 0 && info.st_size > 0 &&
+        ::pread(file_.Get(), &last, 1, info.st_size - 1) == 1 && last != '\n') {
+        return Append("\n");
     }
+    return true;
+}
+
+bool FileAnalytics::Append(const std::string& text) {
+    const char* data = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        const ssize_t n = ::write(file_.Get(), data, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : EIO;
+            Fail("cannot write to '" + path_.string() + "' (" +
+                 std::generic_category().message(error) + ")");
+            return false;
+        }
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 void FileAnalytics::Send(AnalyticsKind kind, std::string_view name, const AnalyticsParams& params) {
     if (failed_) return;
+    if (!file_ && !Open()) return;
 
     std::string line = "{\"kind\": ";
     line += JsonString(ToString(kind));
@@ -97,14 +115,7 @@ void FileAnalytics::Send(AnalyticsKind kind, std::string_view name, const Analyt
     line += ", \"time\": ";
     line += nlohmann::json(clock_.time).dump();
     line += "}\n";
-
-    out_.write(line.data(), static_cast<std::streamsize>(line.size()));
-    out_.flush();
-    if (!out_) {
-        log_.Error("analytics: cannot write to '" + path_.string() + "'; events are dropped");
-        failed_ = true;
-        out_.close();
-    }
+    Append(line);
 }
 
 }  // namespace engine

@@ -2,11 +2,12 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/services/DataDirectory.h"
 
 namespace engine {
 
@@ -64,14 +65,18 @@ private:
     std::vector<Event> events_;
 };
 
-// Appends one JSON object per line to analytics.jsonl in the data directory (created if
-// missing), flushed per event, keys in this order:
+// Appends one JSON object per line to analytics.jsonl in the data directory, keys in
+// this order:
 //   {"kind": "custom", "name": "Stage Started", "params": {"Stage": 1}, "frame": 12, "time": 0.2}
 // Level events carry an empty name. frame and time are the engine clock's frame count
 // and game time in seconds. Names and parameter keys are JSON-escaped (bytes that are not
-// UTF-8 become U+FFFD), so every event is exactly one valid line; a last line cut short
-// by an earlier crash is ended before the first new event. A file that cannot be opened
-// or written is reported once as an error and the events are dropped; nothing throws.
+// UTF-8 become U+FFFD), so every event is exactly one valid line, written whole with one
+// write where the system allows. Nothing is created before the first event: then the
+// directory is made if missing and the file opened for appending, but only if it is a
+// regular file (or a link to one; a FIFO or a device is reported and never opened). A
+// last line cut short by an earlier crash is ended before the first new event. A file
+// that cannot be opened or written is reported once as an error and the events are
+// dropped from then on; nothing throws.
 class FileAnalytics final : public IAnalytics {
 public:
     FileAnalytics(std::filesystem::path directory, const Time& clock, Log& log);
@@ -79,10 +84,15 @@ public:
     const std::filesystem::path& FilePath() const { return path_; }
 
 private:
+    bool Open();                            // on the first event
+    bool Append(const std::string& text);   // false when the file could not take it
+    void Fail(const std::string& problem);  // reports once; events are dropped after
+
+    std::filesystem::path directory_;
     std::filesystem::path path_;
     const Time& clock_;
     Log& log_;
-    std::ofstream out_;
+    FileHandle file_;
     bool failed_ = false;
 };
 

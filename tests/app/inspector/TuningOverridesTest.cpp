@@ -255,8 +255,8 @@ TEST(TuningOverrides, FilesThatCannotBeReadOrWrittenSaySo) {
     std::string error;
     const fs::path nowhere = dir.path / "no such folder" / "tuning.json";
     EXPECT_FALSE(tuning.Save(nowhere, error));
-    EXPECT_EQ(error,
-              nowhere.string() + ": cannot be written: opening it: No such file or directory");
+    EXPECT_EQ(error, nowhere.string() + ": cannot be written: creating '" + nowhere.string() +
+                         ".tmp': No such file or directory");
 }
 
 TEST(TuningOverrides, OverridesTheSceneDoesNotHoldAreNamedAndTheRestAreSet) {

@@ -69,5 +69,44 @@ TEST(Material, AnInstanceCopiesThePropertiesAndSharesTheTextures) {
     EXPECT_EQ(shared.GetTextureOffset(properties::kMainTex), Vec2(0, 0));
 }
 
+TEST(Material, ShadingNumbersAndHighlightReadTheirKindsDefaultsUntilSet) {
+    struct Case {
+        ShadingKind kind;
+        Color highlight;
+        float shininess;
+        float reflectivity;
+        float bump;
+    };
+    const Case cases[] = {
+        {ShadingKind::LitOpaque, Color::Black(), 24.0f, 0.0f, 0.0f},
+        {ShadingKind::LitCoated, Color::Black(), 24.0f, 0.0f, 0.0f},
+        {ShadingKind::Water, Color::White(), 300.0f, 1.0f, 0.25f},
+    };
+    for (const Case& c : cases) {
+        Material material("Surface", c.kind);
+        EXPECT_EQ(material.GetColor(properties::kSpecColor), c.highlight) << ToString(c.kind);
+        EXPECT_EQ(material.GetFloat(properties::kShininess), c.shininess) << ToString(c.kind);
+        EXPECT_EQ(material.GetFloat(properties::kReflectivity), c.reflectivity) << ToString(c.kind);
+        EXPECT_EQ(material.GetFloat(properties::kBumpScale), c.bump) << ToString(c.kind);
+        EXPECT_EQ(material.GetFloat("_Unknown"), 0.0f);
+        EXPECT_FALSE(material.HasFloat(properties::kShininess));
+    }
+
+    Material sea("Sea", ShadingKind::Water);
+    sea.SetFloat(properties::kShininess, 80.0f);
+    sea.SetFloat(properties::kShininess, 120.0f);
+    sea.SetColor(properties::kSpecColor, Color::Black());
+    EXPECT_TRUE(sea.HasFloat(properties::kShininess));
+    EXPECT_EQ(sea.GetFloat(properties::kShininess), 120.0f);
+    EXPECT_EQ(sea.GetFloat(properties::kShininess, 1.0f), 120.0f);
+    EXPECT_EQ(sea.GetFloat(properties::kReflectivity, 0.25f), 0.25f);
+    EXPECT_EQ(sea.GetColor(properties::kSpecColor), Color::Black()) << "a set value wins";
+    // The kind decides the defaults as it is now, not as it was made.
+    sea.SetKind(ShadingKind::LitOpaque);
+    EXPECT_EQ(sea.GetFloat(properties::kReflectivity), 0.0f);
+    const MaterialPtr copy = sea.Instantiate();
+    EXPECT_EQ(copy->GetFloat(properties::kShininess), 120.0f) << "instances copy numbers";
+}
+
 }  // namespace
 }  // namespace engine

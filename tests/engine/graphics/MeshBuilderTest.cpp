@@ -394,6 +394,75 @@ TEST(MeshBuilder, MergeDropsBrokenTrianglesAndFillsMissingAttributes) {
     EXPECT_EQ(merged->normals[0], Vec3(0, 0, 1));
 }
 
+TEST(MeshBuilder, MergeCarriesVertexColoursTimesEachInstancesColour) {
+    auto painted = std::make_shared<Mesh>(*MeshBuilder::Quad());
+    painted->colors.assign(painted->VertexCount(), {0.5f, 1.0f, 1.0f, 1.0f});
+    const MeshPtr plain = MeshBuilder::Box();
+    const Color red{1.0f, 0.0f, 0.0f, 1.0f};
+    const MeshInstance parts[] = {
+        {painted, Mat4(1.0f), {1.0f, 0.5f, 1.0f, 0.5f}},
+        {plain, Mat4(1.0f)},
+        {plain, Mat4(1.0f), red},
+    };
+    const MeshPtr merged = MeshBuilder::Merge(parts);
+    ASSERT_FALSE(merged->FindProblem().has_value());
+    ASSERT_EQ(merged->colors.size(), merged->VertexCount());
+    const std::size_t quad = painted->VertexCount();
+    const std::size_t box = plain->VertexCount();
+    EXPECT_EQ(merged->colors[0], Color({0.5f, 0.5f, 1.0f, 0.5f}));
+    EXPECT_EQ(merged->colors[quad], Color::White()) << "no colours, no tint: white";
+    EXPECT_EQ(merged->colors[quad + box + box - 1], red);
+
+    const MeshInstance uncoloured[] = {{plain, Mat4(1.0f)}, {plain, Mat4(1.0f)}};
+    EXPECT_TRUE(MeshBuilder::Merge(uncoloured)->colors.empty()) << "nothing to carry";
+}
+
+TEST(MeshBuilder, FlatShadedGivesEachTriangleItsOwnVerticesFacingItsFront) {
+    // A sphere of two parts, coloured: smooth normals become face normals, the surface
+    // (positions, winding, closedness) and the parts stay as they were.
+    const MeshPtr sphere = MeshBuilder::Sphere(1.0f, 8, 6);
+    const MeshPtr box = MeshBuilder::Box();
+    const MeshInstance parts[] = {{sphere, Mat4(1.0f), {0.2f, 0.6f, 0.3f, 1.0f}},
+                                  {box, glm::translate(Mat4(1.0f), Vec3(3, 0, 0))}};
+    const MeshPtr smooth = MeshBuilder::Merge(parts, true, "Rock");
+    const MeshPtr flat = MeshBuilder::FlatShaded(*smooth);
+    EXPECT_EQ(flat->name, "Rock");
+    EXPECT_EQ(MeshBuilder::FlatShaded(*smooth, "Crag")->name, "Crag");
+    ASSERT_FALSE(flat->FindProblem().has_value());
+    EXPECT_EQ(flat->TriangleCount(), smooth->TriangleCount());
+    EXPECT_EQ(flat->VertexCount(), 3 * smooth->TriangleCount());
+    ASSERT_EQ(flat->PartCount(), 2u);
+    EXPECT_EQ(flat->Part(0).indexCount, smooth->Part(0).indexCount);
+    EXPECT_EQ(flat->Part(1).firstIndex, smooth->Part(1).firstIndex);
+    EXPECT_TRUE(IsClosedAndConsistent(*flat));
+    EXPECT_NEAR(SignedVolume(*flat), SignedVolume(*smooth), 1e-4f);
+    EXPECT_EQ(flat->bounds.min, smooth->bounds.min);
+    EXPECT_EQ(flat->bounds.max, smooth->bounds.max);
+    ASSERT_EQ(flat->colors.size(), flat->VertexCount());
+    for (std::size_t t = 0; t < flat->TriangleCount(); ++t) {
+        const std::uint32_t a = flat->indices[3 * t];
+        const Vec3 n = glm::normalize(
+            FrontNormal(flat->positions[a], flat->positions[a + 1], flat->positions[a + 2]));
+        for (std::uint32_t k = 0; k < 3; ++k) {
+            EXPECT_EQ(flat->indices[3 * t + k], a + k) << "its own vertices, in order";
+            EXPECT_GT(glm::dot(flat->normals[a + k], n), 0.9999f) << "triangle " << t;
+        }
+        const std::uint32_t source = smooth->indices[3 * t];
+        EXPECT_EQ(flat->uvs[a], smooth->uvs[source]);
+        EXPECT_EQ(flat->colors[a], smooth->colors[source]);
+    }
+
+    // Broken and degenerate triangles: dropped, or facing up.
+    Mesh odd;
+    odd.positions = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {2, 0, 0}};
+    odd.indices = {0, 1, 7, 0, 2, 3};
+    const MeshPtr cleaned = MeshBuilder::FlatShaded(odd);
+    EXPECT_FALSE(cleaned->FindProblem().has_value());
+    ASSERT_EQ(cleaned->TriangleCount(), 1u);
+    EXPECT_EQ(cleaned->normals[0], Vec3(0, 1, 0));
+    EXPECT_TRUE(cleaned->colors.empty());
+}
+
 TEST(Mesh, NormalsAreAreaWeightedAndBoundsFollowThePositions) {
     Mesh mesh;
     // Two faces meet at vertex 0: a large one facing +z and a small one facing +x.
@@ -421,6 +490,7 @@ TEST(Mesh, FindProblemNamesWhatIsWrong) {
     const Case cases[] = {
         {"normals", [](Mesh& m) { m.normals.pop_back(); }, "normals for"},
         {"uvs", [](Mesh& m) { m.uvs.push_back({}); }, "uvs for"},
+        {"colors", [](Mesh& m) { m.colors.assign(3, Color::White()); }, "3 colors for"},
         {"index count", [](Mesh& m) { m.indices.pop_back(); }, "whole number of triangles"},
         {"index", [](Mesh& m) { m.indices[4] = 99; }, "index 4 is 99"},
         {"part",

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,74 @@ TEST(Raycast, OnADynamicBodyAMeshActsAsItsHullAndHasNoTextureCoordinate) {
     ASSERT_TRUE(hit.has_value());
     EXPECT_FALSE(hit->hasTextureCoord);
     EXPECT_NEAR(hit->distance, 4.0f, 0.02f);
+}
+
+// Boxes and spheres are hit exactly where their surface is, whatever their pose, scale
+// and role: each ray comes from outside the plane of the face (or the sphere's tangent
+// plane) it aims at, so the point it aims at is where it first meets the shape.
+TEST(Raycast, BoxesAndSpheresAreHitExactlyOnTheirSurface) {
+    enum class Role { Static, Kinematic, Dynamic, Trigger };
+    std::mt19937 rng(7);
+    const auto uniform = [&rng](float lo, float hi) {
+        return std::uniform_real_distribution<float>(lo, hi)(rng);
+    };
+    for (Role role : {Role::Static, Role::Kinematic, Role::Dynamic, Role::Trigger}) {
+        for (int i = 0; i < 60; ++i) {
+            Engine engine;
+            Node& node = engine.GetScene().CreateNode("shape");
+            Transform& t = node.GetTransform();
+            t.SetPosition({uniform(-5, 5), uniform(-5, 5), uniform(-5, 5)});
+            t.SetEulerAngles({uniform(0, 360), uniform(0, 360), uniform(0, 360)});
+            const bool box = i % 2 == 0;
+            Vec3 target;
+            Vec3 normal;
+            Collider* collider = nullptr;
+            if (box) {
+                t.SetLocalScale({uniform(0.5f, 2), uniform(0.5f, 2), uniform(0.5f, 2)});
+                const Vec3 size(uniform(0.2f, 3), uniform(0.2f, 3), uniform(0.2f, 3));
+                const Vec3 center(uniform(-0.5f, 0.5f), uniform(-0.5f, 0.5f), uniform(-0.5f, 0.5f));
+                collider = &node.AddComponent<BoxCollider>(size, center);
+                const int axis = i / 2 % 3;
+                const float side = i / 6 % 2 == 0 ? 1.0f : -1.0f;
+                Vec3 local(uniform(-0.45f, 0.45f) * size.x, uniform(-0.45f, 0.45f) * size.y,
+                           uniform(-0.45f, 0.45f) * size.z);
+                local[axis] = side * size[axis] * 0.5f;
+                Vec3 face(0.0f);
+                face[axis] = side;
+                target = t.TransformPoint(center + local);
+                normal = glm::normalize(t.TransformDirection(face));
+            } else {
+                const float scale = uniform(0.5f, 2);
+                t.SetLocalScale(Vec3(scale));
+                const float radius = uniform(0.1f, 2);
+                const Vec3 center(uniform(-0.5f, 0.5f), uniform(-0.5f, 0.5f), uniform(-0.5f, 0.5f));
+                collider = &node.AddComponent<SphereCollider>(radius, center);
+                normal = glm::normalize(Vec3(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)));
+                target = t.TransformPoint(center) + normal * radius * scale;
+            }
+            if (role == Role::Trigger) collider->SetTrigger(true);
+            if (role == Role::Kinematic) node.AddComponent<Rigidbody>().SetKinematic(true);
+            if (role == Role::Dynamic) node.AddComponent<Rigidbody>().SetUseGravity(false);
+            Vec3 direction;
+            do {
+                direction = glm::normalize(Vec3(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)));
+            } while (glm::dot(direction, normal) > -0.2f);
+            const float distance = uniform(0.5f, 30);
+            const Vec3 origin = target - direction * distance;
+            PhysicsWorld& world = PhysicsWorld::Of(engine);
+            const auto hit = world.Raycast(origin, direction, 40.0f);
+            ASSERT_TRUE(hit.has_value()) << i;
+            EXPECT_EQ(hit->collider, collider);
+            EXPECT_NEAR(hit->distance, distance, 1e-4f) << i;
+            EXPECT_LT(glm::length(hit->point - target), 1e-4f) << i;
+            EXPECT_GT(glm::dot(hit->normal, normal), 0.99999f) << i;
+            // From inside the shape the same ray meets nothing.
+            const Vec3 inside =
+                box ? t.TransformPoint(static_cast<BoxCollider*>(collider)->Center())
+                    : t.TransformPoint(static_cast<SphereCollider*>(collider)->Center());
+            EXPECT_FALSE(world.Raycast(inside, direction, 40.0f).has_value()) << i;
+        }
+    }
 }
 
 // Three boxes down the +z axis on layers 8, 9 and 8, at z = 2, 4 and 6.
@@ -192,6 +261,30 @@ TEST(SphereCast, StartingInsideOrOverlappingAColliderPassesIt) {
         EXPECT_EQ(hit->collider->GetNode().Name(), "far") << c.startZ << " r " << c.radius;
         EXPECT_NEAR(hit->distance, 4.5f - c.startZ - c.radius, 2e-3f);
     }
+}
+
+// A step may send a body further than the simulation's own estimate of where it was
+// heading (a paddle shoving a box at rest). Casts right after the step see it where the
+// step left it.
+TEST(Raycast, SeesABodyWhereTheStepLeftIt) {
+    Engine engine;
+    Node& box = engine.GetScene().CreateNode("box");
+    box.AddComponent<BoxCollider>();
+    box.AddComponent<Rigidbody>().SetUseGravity(false);
+    Node& paddle = engine.GetScene().CreateNode("paddle");
+    paddle.GetTransform().SetPosition({-1.5f, 0, 0});
+    paddle.AddComponent<BoxCollider>();
+    paddle.AddComponent<Rigidbody>().SetKinematic(true);
+    engine.Step(kStep);
+    paddle.GetTransform().SetPosition({-0.8f, 0, 0});  // into the box
+    engine.Step(kStep);
+    const float face = box.GetTransform().Position().x + 0.5f;
+    ASSERT_GT(face, 0.55f);  // it was shoved
+    PhysicsWorld& world = PhysicsWorld::Of(engine);
+    const auto hit = world.Raycast({face - 0.01f, 0, -5}, {0, 0, 1}, 10.0f);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->collider, box.GetComponent<BoxCollider>());
+    EXPECT_FALSE(world.Raycast({face + 0.01f, 0, -5}, {0, 0, 1}, 10.0f).has_value());
 }
 
 TEST(Raycast, SeesCollidersWhereTheirNodesAreNowWithoutAStep) {

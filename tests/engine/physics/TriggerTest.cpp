@@ -56,6 +56,139 @@ TEST(Triggers, ABodyPassingThroughATriggerEntersAndLeavesOnce) {
     EXPECT_EQ(PhysicsWorld::Of(scene.engine).OverlapCount(), 0u);
 }
 
+// A trigger at the origin (a 0.2 m slab across the z axis, 4 m wide, or a ball 0.2 m
+// across), and a piece 0.1 m across (a ball, a cube, or a cube mesh acting as its hull)
+// with a dynamic body, no gravity, at (x, 0, z) moving along +z at `speed` and turning at
+// `spin` degrees per second.
+enum class Piece { Ball, Cube, Hull };
+struct Slab {
+    Slab(Lines& lines, Piece piece, float x, float z, float speed, float spin,
+         bool ballTrigger = false) {
+        Node& slab = engine.GetScene().CreateNode("slab");
+        if (ballTrigger) {
+            slab.AddComponent<SphereCollider>(0.1f).SetTrigger(true);
+        } else {
+            slab.AddComponent<BoxCollider>(Vec3(4, 4, 0.2f)).SetTrigger(true);
+        }
+        slab.AddComponent<TriggerLog>(lines);
+        Node& ball = engine.GetScene().CreateNode("ball");
+        ball.GetTransform().SetPosition({x, 0, z});
+        switch (piece) {
+            case Piece::Ball:
+                ball.AddComponent<SphereCollider>(0.05f);
+                break;
+            case Piece::Cube:
+                ball.AddComponent<BoxCollider>(Vec3(0.1f));
+                break;
+            case Piece::Hull:
+                ball.AddComponent<MeshCollider>(MakeCube(0.1f));
+                break;
+        }
+        Rigidbody& body = ball.AddComponent<Rigidbody>();
+        body.SetUseGravity(false);
+        body.SetVelocity({0, 0, speed});
+        body.SetAngularVelocity({0, spin, 0});
+        ball.AddComponent<TriggerLog>(lines);
+    }
+    Engine engine;
+};
+
+// A body that passes a trigger within one step is never inside it at the end of a step;
+// it still hears one enter and then one leave, after the step that carried it through.
+// One that ends the step inside hears the enter then, and the leave when it is out.
+TEST(Triggers, FastBodiesDoNotTunnelThroughTriggers) {
+    const Lines enter = {"slab enter ball", "ball enter slab"};
+    const Lines leave = {"slab exit ball", "ball exit slab"};
+    const Lines through = {"slab enter ball", "ball enter slab", "slab exit ball",
+                           "ball exit slab"};
+    struct Case {
+        const char* name;
+        float x;
+        float z;
+        float speed;               // metres per second along +z
+        float spin;                // degrees per second about y
+        std::vector<Lines> steps;  // what the hooks hear after each step
+    };
+    const Case cases[] = {
+        // 60 m/s is 1.2 m per step: from 0.6 m before the slab to 0.6 m past it.
+        {"through in one step", 0, -0.6f, 60, 0, {through, {}, {}}},
+        {"through, starting against it", 0, -0.16f, 60, 0, {through, {}, {}}},
+        {"through, spinning", 0, -0.6f, 60, 720, {through, {}, {}}},
+        {"ending inside", 0, -1.18f, 60, 0, {enter, leave, {}}},
+        // Put inside before any step saw it there, and carried out by the first.
+        {"starting inside", 0, 0, 60, 0, {through, {}, {}}},
+        // The slab's edge is at x = 2; the piece reaches 0.05 m (the hull 0.054 m) either
+        // side of its centre.
+        {"beside the slab", 2.1f, -0.6f, 60, 0, {{}, {}, {}}},
+        {"grazing its edge", 2.06f, -0.6f, 60, 0, {{}, {}, {}}},
+        {"just touching its edge", 2.04f, -0.6f, 60, 0, {through, {}, {}}},
+        // 1 m/s is 0.02 m per step: the front (z + 0.05) reaches the slab (-0.1) at
+        // z = -0.14, step 8; the back leaves it (z - 0.05 > 0.1) at z = 0.16, step 23.
+        {"slow", 0, -0.3f, 1, 0, {{}, {}, {}, {}, {}, {}, {}, enter, {}, {}, {},    {},
+                                  {}, {}, {}, {}, {}, {}, {}, {},    {}, {}, leave, {}}},
+    };
+    for (Piece piece : {Piece::Ball, Piece::Cube, Piece::Hull}) {
+        for (const Case& c : cases) {
+            Lines lines;
+            Slab scene(lines, piece, c.x, c.z, c.speed, c.spin);
+            for (std::size_t step = 0; step < c.steps.size(); ++step) {
+                lines.clear();
+                scene.engine.Step(kStep);
+                EXPECT_EQ(lines, c.steps[step])
+                    << c.name << ", piece " << static_cast<int>(piece) << ", step " << step + 1;
+            }
+            EXPECT_EQ(PhysicsWorld::Of(scene.engine).OverlapCount(), 0u) << c.name;
+        }
+    }
+    // Through a ball trigger 0.2 m across: the piece's near side passes the centre at
+    // x - 0.05 (the hull's at x - 0.054).
+    const Case ballCases[] = {
+        {"through the ball", 0, -0.6f, 60, 0, {through, {}}},
+        {"ending in the ball", 0, -1.18f, 60, 0, {enter, leave}},
+        {"beside the ball", 0.2f, -0.6f, 60, 0, {{}, {}}},
+        {"grazing the ball", 0.16f, -0.6f, 60, 0, {{}, {}}},
+        {"just touching the ball", 0.14f, -0.6f, 60, 0, {through, {}}},
+    };
+    for (Piece piece : {Piece::Ball, Piece::Cube, Piece::Hull}) {
+        for (const Case& c : ballCases) {
+            Lines lines;
+            Slab scene(lines, piece, c.x, c.z, c.speed, c.spin, true);
+            for (std::size_t step = 0; step < c.steps.size(); ++step) {
+                lines.clear();
+                scene.engine.Step(kStep);
+                EXPECT_EQ(lines, c.steps[step])
+                    << c.name << ", piece " << static_cast<int>(piece) << ", step " << step + 1;
+            }
+        }
+    }
+}
+
+// A step may send a body further than the simulation's own estimate of where it was
+// heading (a paddle shoving a box at rest): a trigger it was shoved into hears of it
+// after that very step.
+TEST(Triggers, ABodyShovedIntoATriggerEntersAfterThatStep) {
+    Lines lines;
+    Engine engine;
+    Node& box = engine.GetScene().CreateNode("box");
+    box.AddComponent<BoxCollider>();
+    box.AddComponent<Rigidbody>().SetUseGravity(false);
+    box.AddComponent<TriggerLog>(lines);
+    Node& gate = engine.GetScene().CreateNode("gate");
+    gate.GetTransform().SetPosition({0.6f, 0, 0});
+    gate.AddComponent<BoxCollider>(Vec3(0.05f, 2, 2)).SetTrigger(true);
+    gate.AddComponent<TriggerLog>(lines);
+    Node& paddle = engine.GetScene().CreateNode("paddle");
+    paddle.GetTransform().SetPosition({-1.5f, 0, 0});
+    paddle.AddComponent<BoxCollider>();
+    paddle.AddComponent<Rigidbody>().SetKinematic(true);
+    engine.Step(kStep);
+    EXPECT_TRUE(lines.empty());
+    paddle.GetTransform().SetPosition({-0.8f, 0, 0});  // into the box
+    engine.Step(kStep);
+    ASSERT_GT(box.GetTransform().Position().x + 0.5f, 0.6f);  // shoved past the gate's middle
+    EXPECT_EQ(lines, (Lines{"box enter gate", "gate enter box"}));
+}
+
 TEST(Triggers, DisablingOrHidingAColliderInsideSendsTheLeaveOnce) {
     enum class How { DisableCollider, HideNode, DisableTrigger };
     for (How how : {How::DisableCollider, How::HideNode, How::DisableTrigger}) {

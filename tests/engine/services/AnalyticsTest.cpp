@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <climits>
+#include <functional>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -161,6 +163,67 @@ TEST(FileAnalytics, UnopenableFileIsReportedOnceAndEventsDropped) {
     EXPECT_NE(log.Lines()[0].text.find((directory / "analytics.jsonl").string()), std::string::npos)
         << log.Lines()[0].text;
     EXPECT_EQ(ReadText(scratch / "plain-file"), "x");
+}
+
+TEST(FileAnalytics, NothingIsCreatedBeforeTheFirstEvent) {
+    ScratchDirectory scratch;
+    const auto directory = scratch / "not" / "yet";
+    Time clock;
+    RecordedLog log;
+    FileAnalytics analytics(directory, clock, log.Get());
+    EXPECT_FALSE(std::filesystem::exists(scratch / "not"));
+    analytics.LevelStarted({{"Level", 1}});
+    EXPECT_EQ(LinesOf(ReadText(directory / "analytics.jsonl")).size(), 1u);
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST(FileAnalytics, AFileThatIsNotRegularIsNeverOpened) {
+    ScratchDirectory scratch;
+    for (const auto& c : testsupport::NotRegularFiles(scratch.Path())) {
+        SCOPED_TRACE(c.label);
+        const auto directory = scratch / c.label;
+        std::filesystem::create_directory(directory);
+        const auto file = directory / "analytics.jsonl";
+        c.make(file);
+        Time clock;
+        RecordedLog log;
+        FileAnalytics analytics(directory, clock, log.Get());
+        analytics.CustomEvent("Lost", {});
+        analytics.CustomEvent("Lost too", {});
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
+        EXPECT_NE(log.Lines()[0].text.find("'" + file.string() + "' is " + c.kind),
+                  std::string::npos)
+            << log.Lines()[0].text;
+        EXPECT_EQ(testsupport::EntryNames(directory), std::vector<std::string>{"analytics.jsonl"});
+        EXPECT_FALSE(std::filesystem::is_regular_file(file));
+    }
+    EXPECT_FALSE(std::filesystem::exists(scratch / "gone"));
+}
+
+TEST(FileAnalytics, AFullDiskIsReportedOnceAndEarlierLinesStayWhole) {
+    ScratchDirectory scratch;
+    Time clock;
+    RecordedLog log;
+    FileAnalytics analytics(scratch.Path(), clock, log.Get());
+    analytics.CustomEvent("Kept", {});
+    const std::string before = ReadText(analytics.FilePath());
+    testsupport::WithFileSizeLimit(before.size() + 10, [&] {
+        analytics.CustomEvent("Cut short by the full disk", {{"Stage", 1}});
+        analytics.CustomEvent("Dropped", {});
+    });
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].text.find("File too large"), std::string::npos) << log.Lines()[0].text;
+    const std::string after = ReadText(analytics.FilePath());
+    EXPECT_EQ(after.substr(0, before.size()), before);
+    EXPECT_EQ(after.size(), before.size() + 10);  // the short write, up to the limit
+
+    // The next run ends the cut line before it adds its own.
+    FileAnalytics next(scratch.Path(), clock, log.Get());
+    next.CustomEvent("Next run", {});
+    const auto lines = LinesOf(ReadText(analytics.FilePath()));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(nlohmann::json::parse(lines[2])["name"], "Next run");
 }
 
 }  // namespace

@@ -1,7 +1,14 @@
 #pragma once
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <functional>
 
 #include <algorithm>
 #include <filesystem>
@@ -83,6 +90,81 @@ inline std::vector<std::string> EntryNames(const std::filesystem::path& director
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// A kind of thing that can stand where a data file should be and must never be opened:
+// `make` puts one at the path it is given; `kind` is how the services name it.
+struct NotARegularFile {
+    const char* label;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* kind;
+};
+
+// A FIFO (which would hang a plain open), a link to one, a link to a device that never
+// ends or fills up, a link to nothing, and a directory. `scratch` holds what the links
+// point to.
+inline std::vector<NotARegularFile> NotRegularFiles(const std::filesystem::path& scratch) {
+    namespace fs = std::filesystem;
+    const fs::path fifo = scratch / "the-fifo";
+    if (!fs::exists(fifo)) ::mkfifo(fifo.c_str(), 0644);
+    return {
+        {"a FIFO", [](const fs::path& p) { ::mkfifo(p.c_str(), 0644); }, "a FIFO"},
+        {"a link to a FIFO", [fifo](const fs::path& p) { fs::create_symlink(fifo, p); }, "a FIFO"},
+        {"a link to an endless device",
+         [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "a device"},
+        {"a link to a full device", [](const fs::path& p) { fs::create_symlink("/dev/full", p); },
+         "a device"},
+        {"a link to nothing",
+         [scratch](const fs::path& p) { fs::create_symlink(scratch / "gone", p); },
+         "a link to nothing"},
+        {"a directory", [](const fs::path& p) { fs::create_directory(p); }, "a directory"},
+    };
+}
+
+// Runs `body` where `directory` (which must exist) cannot be written: with the write
+// permission taken away from it, and, for root (whom permissions do not stop), in a child
+// process that has given up root for the "nobody" account. The test's expectations inside
+// `body` count either way; the permission is given back afterwards.
+inline void WithoutWriteAccess(const std::filesystem::path& directory,
+                               const std::function<void()>& body) {
+    namespace fs = std::filesystem;
+    const fs::perms before = fs::status(directory).permissions();
+    fs::permissions(directory,
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    if (::geteuid() != 0) {
+        body();
+    } else {
+        constexpr uid_t kNobody = 65534;
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const bool dropped =
+                ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+            if (!dropped) ::_exit(2);
+            body();
+            ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "the unprivileged part failed (status " << status << ")";
+    }
+    fs::permissions(directory, before);
+}
+
+// Runs `body` with files limited to `bytes` (RLIMIT_FSIZE): a write past the limit fails
+// as on a full disk (EFBIG, with SIGXFSZ ignored), after a short write up to the limit.
+inline void WithFileSizeLimit(rlim_t bytes, const std::function<void()>& body) {
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limited = saved;
+    limited.rlim_cur = bytes;
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    body();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
 }
 
 }  // namespace engine::testsupport

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -135,13 +137,9 @@ TEST(FileSettingsStore, UnusableFileIsMovedAsideAndPlayStartsEmpty) {
         {"trailing text", "{\"Money\": 1} x", "not valid JSON"},
         {"array", "[1, 2]", "array"},
         {"null", "null", "null"},
-        {"fraction", "{\"Money\": 1.5}", "\"Money\""},
-        {"string", "{\"Stage\": \"three\"}", "\"Stage\""},
-        {"too large", "{\"Money\": 2147483648}", "\"Money\""},
-        {"too small", "{\"Money\": -2147483649}", "\"Money\""},
-        {"huge", "{\"Money\": 18446744073709551616}", "\"Money\""},
-        {"nested", "{\"Money\": 1, \"Boat\": {\"Speed\": 2}}", "\"Boat\""},
-        {"boolean", "{\"Sound\": true}", "\"Sound\""},
+        {"string at the top", "\"Money\"", "string"},
+        {"over 1 MiB", "{\"Money\": 1" + std::string(1 << 20, ' ') + "}",
+         "1048588 bytes, more than the 1 MiB"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -208,6 +206,206 @@ TEST(FileSettingsStore, StaleTempFileFromACrashIsIgnoredAndReplaced) {
               (std::map<std::string, int>{{"Money", 5}, {"Stage", 2}}));
     EXPECT_EQ(EntryNames(scratch.Path()), std::vector<std::string>{"settings.json"});
     EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST(FileSettingsStore, OneBadValueIsDroppedAndEveryGoodKeyKept) {
+    struct Case {
+        const char* label;
+        std::string contents;
+        std::map<std::string, int> kept;
+        std::vector<std::string> faults;  // one warning each, naming the key and its value
+    };
+    const Case cases[] = {
+        {"fraction", "{\"Money\": 1.5, \"Stage\": 3}", {{"Stage", 3}}, {"\"Money\" holds 1.5"}},
+        {"string",
+         "{\"Stage\": \"three\", \"Money\": 40}",
+         {{"Money", 40}},
+         {"\"Stage\" holds \"three\""}},
+        {"too large",
+         "{\"Money\": 2147483648, \"Level\": 2}",
+         {{"Level", 2}},
+         {"\"Money\" holds 2147483648"}},
+        {"too small",
+         "{\"Money\": -2147483649, \"Level\": -2}",
+         {{"Level", -2}},
+         {"\"Money\" holds -2147483649"}},
+        {"huge",
+         "{\"Money\": 18446744073709551616, \"Level\": 1}",
+         {{"Level", 1}},
+         {"\"Money\" holds 1.8446744073709552e+19"}},
+        {"nested",
+         "{\"Money\": 1, \"Boat\": {\"Speed\": 2}}",
+         {{"Money", 1}},
+         {"\"Boat\" holds {\"Speed\":2}"}},
+        {"boolean", "{\"Sound\": true, \"Money\": 7}", {{"Money", 7}}, {"\"Sound\" holds true"}},
+        {"two bad",
+         "{\"A\": null, \"Money\": 9, \"B\": [1]}",
+         {{"Money", 9}},
+         {"\"A\" holds null", "\"B\" holds [1]"}},
+        {"nothing good", "{\"Money\": 0.5}", {}, {"\"Money\" holds 0.5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ScratchDirectory scratch;
+        const auto file = scratch / "settings.json";
+        WriteText(file, c.contents);
+        RecordedLog log;
+        FileSettingsStore store(scratch.Path(), log.Get());
+
+        EXPECT_TRUE(store.Persistent());
+        for (const auto& [key, value] : c.kept) EXPECT_EQ(store.GetInt(key), value) << key;
+        EXPECT_EQ(OnDisk(file), c.kept);  // rewritten without the bad keys
+        const auto copies = CorruptCopies(scratch.Path());
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_TRUE(IsAsideName(copies[0])) << copies[0];
+        EXPECT_EQ(ReadText(scratch / copies[0]), c.contents);  // nothing is lost
+
+        ASSERT_EQ(log.Lines().size(), c.faults.size());
+        for (std::size_t i = 0; i < c.faults.size(); ++i) {
+            const auto& line = log.Lines()[i];
+            EXPECT_EQ(line.level, LogLevel::Warning);
+            EXPECT_NE(line.text.find(c.faults[i]), std::string::npos) << line.text;
+            EXPECT_NE(line.text.find(file.string()), std::string::npos) << line.text;
+            EXPECT_NE(line.text.find((scratch / copies[0]).string()), std::string::npos)
+                << line.text;
+        }
+
+        // The next run reads the cleaned file without a word.
+        RecordedLog nextLog;
+        FileSettingsStore next(scratch.Path(), nextLog.Get());
+        for (const auto& [key, value] : c.kept) EXPECT_EQ(next.GetInt(key), value) << key;
+        EXPECT_TRUE(nextLog.Lines().empty());
+    }
+}
+
+TEST(FileSettingsStore, AFileOfExactlyOneMebibyteIsRead) {
+    ScratchDirectory scratch;
+    std::string text = "{\"Money\": 77}";
+    text.resize(1 << 20, ' ');
+    WriteText(scratch / "settings.json", text);
+    RecordedLog log;
+    FileSettingsStore store(scratch.Path(), log.Get());
+    EXPECT_EQ(store.GetInt("Money"), 77);
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST(FileSettingsStore, AFileThatIsNotRegularIsNeverReadAndValuesStayInMemory) {
+    ScratchDirectory scratch;
+    for (const auto& c : testsupport::NotRegularFiles(scratch.Path())) {
+        SCOPED_TRACE(c.label);
+        const auto directory = scratch / c.label;
+        std::filesystem::create_directory(directory);
+        const auto file = directory / "settings.json";
+        c.make(file);
+        RecordedLog log;
+        std::vector<std::string> reasons;
+        FileSettingsStore store(directory, log.Get(), FileSettingsStore::Saving::On,
+                                [&](const std::string& reason) { reasons.push_back(reason); });
+
+        EXPECT_FALSE(store.Persistent());
+        ASSERT_EQ(reasons.size(), 1u);
+        EXPECT_NE(reasons[0].find(c.kind), std::string::npos) << reasons[0];
+        EXPECT_EQ(store.Problem(), reasons[0]);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
+        EXPECT_NE(log.Lines()[0].text.find("'" + file.string() + "' is " + c.kind),
+                  std::string::npos)
+            << log.Lines()[0].text;
+
+        store.SetInt("Money", 3);
+        EXPECT_EQ(store.GetInt("Money"), 3);
+        EXPECT_EQ(reasons.size(), 1u);
+        EXPECT_EQ(log.Lines().size(), 1u);
+        // Left exactly where it was, and nothing was written beside it.
+        EXPECT_EQ(EntryNames(directory), std::vector<std::string>{"settings.json"});
+        EXPECT_FALSE(std::filesystem::is_regular_file(file));
+    }
+}
+
+TEST(FileSettingsStore, NothingIsCreatedBeforeTheFirstChange) {
+    ScratchDirectory scratch;
+    const auto directory = scratch / "not" / "yet";
+    RecordedLog log;
+    FileSettingsStore store(directory, log.Get());
+    EXPECT_TRUE(store.Persistent());
+    EXPECT_EQ(store.GetInt("Money"), 0);
+    EXPECT_FALSE(std::filesystem::exists(scratch / "not"));
+
+    store.SetInt("Money", 0);
+    EXPECT_EQ(OnDisk(directory / "settings.json"), (std::map<std::string, int>{{"Money", 0}}));
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST(FileSettingsStore, WithSavingOffTheFileIsReadAndNothingIsTouched) {
+    ScratchDirectory scratch;
+    const auto file = scratch / "settings.json";
+    const std::string contents = "{\"Money\": 5, \"Stage\": 1.5}";
+    WriteText(file, contents);
+    RecordedLog log;
+    FileSettingsStore store(scratch.Path(), log.Get(), FileSettingsStore::Saving::Off);
+    EXPECT_FALSE(store.Persistent());
+    EXPECT_EQ(store.Problem(), "");
+    EXPECT_EQ(store.GetInt("Money"), 5);
+    EXPECT_FALSE(store.HasKey("Stage"));
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, LogLevel::Warning);
+    EXPECT_NE(log.Lines()[0].text.find("\"Stage\""), std::string::npos);
+
+    store.SetInt("Money", 6);
+    EXPECT_EQ(store.GetInt("Money"), 6);
+    EXPECT_EQ(ReadText(file), contents);
+    EXPECT_EQ(EntryNames(scratch.Path()), std::vector<std::string>{"settings.json"});
+
+    // A broken file stays where it is, and a missing directory is not made.
+    WriteText(file, "{broken");
+    FileSettingsStore broken(scratch.Path(), log.Get(), FileSettingsStore::Saving::Off);
+    EXPECT_FALSE(broken.HasKey("Money"));
+    EXPECT_EQ(ReadText(file), "{broken");
+    FileSettingsStore elsewhere(scratch / "missing", log.Get(), FileSettingsStore::Saving::Off);
+    elsewhere.SetInt("Money", 1);
+    EXPECT_FALSE(std::filesystem::exists(scratch / "missing"));
+    EXPECT_EQ(EntryNames(scratch.Path()), std::vector<std::string>{"settings.json"});
+}
+
+TEST(FileSettingsStore, ADirectoryThatCannotBeWrittenIsStillRead) {
+    ScratchDirectory scratch;
+    WriteText(scratch / "settings.json", "{\"Money\": 12}");
+    testsupport::WithoutWriteAccess(scratch.Path(), [&] {
+        RecordedLog log;
+        std::vector<std::string> reasons;
+        FileSettingsStore store(scratch.Path(), log.Get(), FileSettingsStore::Saving::On,
+                                [&](const std::string& reason) { reasons.push_back(reason); });
+        EXPECT_EQ(store.GetInt("Money"), 12);
+        EXPECT_FALSE(store.Persistent());
+        ASSERT_EQ(reasons.size(), 1u);
+        EXPECT_NE(reasons[0].find("cannot write in '" + scratch.Path().string() + "'"),
+                  std::string::npos)
+            << reasons[0];
+        store.SetInt("Money", 13);
+        EXPECT_EQ(store.GetInt("Money"), 13);
+        EXPECT_EQ(log.Lines().size(), 1u);
+    });
+    EXPECT_EQ(ReadText(scratch / "settings.json"), "{\"Money\": 12}");
+}
+
+TEST(FileSettingsStore, AFullDiskDuringASaveKeepsTheOldFileWhole) {
+    ScratchDirectory scratch;
+    RecordedLog log;
+    std::vector<std::string> reasons;
+    FileSettingsStore store(scratch.Path(), log.Get(), FileSettingsStore::Saving::On,
+                            [&](const std::string& reason) { reasons.push_back(reason); });
+    store.SetInt("Money", 1);
+    const std::string before = ReadText(scratch / "settings.json");
+    // The next version is longer than the files may grow: the write stops part way.
+    testsupport::WithFileSizeLimit(before.size() + 4, [&] {
+        store.SetInt("A key long enough to make the file grow past the limit", 2);
+    });
+    EXPECT_EQ(ReadText(scratch / "settings.json"), before);
+    EXPECT_EQ(EntryNames(scratch.Path()), std::vector<std::string>{"settings.json"});
+    EXPECT_FALSE(store.Persistent());
+    ASSERT_EQ(reasons.size(), 1u);
+    EXPECT_NE(reasons[0].find("File too large"), std::string::npos) << reasons[0];
+    EXPECT_EQ(store.GetInt("A key long enough to make the file grow past the limit"), 2);
 }
 
 TEST(FileSettingsStore, DirectoryThatCannotBeMadeKeepsValuesInMemory) {

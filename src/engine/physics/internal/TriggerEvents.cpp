@@ -1,6 +1,7 @@
 #include "engine/physics/internal/TriggerEvents.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/scene/HookCalls.h"
 #include "engine/scene/Node.h"
@@ -17,23 +18,45 @@ bool BeingDestroyed(const Node& node) {
 
 }  // namespace
 
+TriggerEvents::Pair TriggerEvents::MakePair(std::uint32_t slotA, const Ref<Collider>& a,
+                                            std::uint32_t slotB, const Ref<Collider>& b) {
+    if (slotA < slotB) return {(std::uint64_t{slotA} << 32) | slotB, a, b};
+    return {(std::uint64_t{slotB} << 32) | slotA, b, a};
+}
+
+void TriggerEvents::SortUnique(std::vector<Pair>& pairs) {
+    std::sort(pairs.begin(), pairs.end(),
+              [](const Pair& x, const Pair& y) { return x.key < y.key; });
+    pairs.erase(std::unique(pairs.begin(), pairs.end(),
+                            [](const Pair& x, const Pair& y) { return x.key == y.key; }),
+                pairs.end());
+}
+
+bool TriggerEvents::Contains(const std::vector<Pair>& sorted, std::uint64_t key) {
+    const auto it = std::lower_bound(sorted.begin(), sorted.end(), key,
+                                     [](const Pair& p, std::uint64_t k) { return p.key < k; });
+    return it != sorted.end() && it->key == key;
+}
+
 void TriggerEvents::Found(std::uint32_t slotA, const Ref<Collider>& a, std::uint32_t slotB,
                           const Ref<Collider>& b) {
     if (slotA == slotB) return;
-    if (slotA < slotB) {
-        found_.push_back({(std::uint64_t{slotA} << 32) | slotB, a, b});
-    } else {
-        found_.push_back({(std::uint64_t{slotB} << 32) | slotA, b, a});
-    }
+    found_.push_back(MakePair(slotA, a, slotB, b));
+}
+
+void TriggerEvents::Crossed(std::uint32_t slotA, const Ref<Collider>& a, std::uint32_t slotB,
+                            const Ref<Collider>& b) {
+    if (slotA == slotB) return;
+    crossed_.push_back(MakePair(slotA, a, slotB, b));
+}
+
+bool TriggerEvents::Overlapping(std::uint32_t slotA, std::uint32_t slotB) const {
+    if (slotA > slotB) std::swap(slotA, slotB);
+    return Contains(current_, (std::uint64_t{slotA} << 32) | slotB);
 }
 
 void TriggerEvents::EndStep() {
-    const auto byKey = [](const Pair& x, const Pair& y) { return x.key < y.key; };
-    std::sort(found_.begin(), found_.end(), byKey);
-    found_.erase(std::unique(found_.begin(), found_.end(),
-                             [](const Pair& x, const Pair& y) { return x.key == y.key; }),
-                 found_.end());
-
+    SortUnique(found_);
     // Leaves first: pairs of the last step not seen in this one.
     std::size_t j = 0;
     for (const Pair& old : current_) {
@@ -50,8 +73,16 @@ void TriggerEvents::EndStep() {
             queue_.push_back({now.a, now.b, true, false});
         }
     }
+    // Then the pairs that came and went within the step.
+    SortUnique(crossed_);
+    for (const Pair& passed : crossed_) {
+        if (Contains(current_, passed.key) || Contains(found_, passed.key)) continue;
+        queue_.push_back({passed.a, passed.b, true, false});
+        queue_.push_back({passed.a, passed.b, false, false});
+    }
     current_.swap(found_);
     found_.clear();
+    crossed_.clear();
 }
 
 void TriggerEvents::Remove(std::uint32_t slot) {
@@ -93,6 +124,7 @@ void TriggerEvents::DeliverNowFor(const Collider& collider) {
 void TriggerEvents::Clear() {
     current_.clear();
     found_.clear();
+    crossed_.clear();
     queue_.clear();
 }
 

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/physics/RaycastHit.h"
+
+namespace engine {
+
+class Collider;
+class PhysicsWorld;
+
+// A look inside a physics world for the physics tests: what the last step found, next
+// to what the plain searches (every trigger against every collider, every collider for a
+// cast, with the library's general tests) find where everything is now. The world's own
+// answers must agree with them.
+class WorldProbe {
+public:
+    using Pair = std::pair<const Collider*, const Collider*>;  // lower address first
+
+    // The pairs overlapping as of the last step, sorted.
+    static std::vector<Pair> StepPairs(const PhysicsWorld& world);
+    // The pairs an exact test of every trigger against every collider finds now, sorted.
+    static std::vector<Pair> ExhaustivePairs(PhysicsWorld& world);
+
+    // Casts against every collider, with the same tests as the world's own casts (which
+    // must agree exactly), or with the simulation library's general test for every shape
+    // (which stops within about a centimetre of the surface).
+    enum class Tests { Same, General };
+    static std::optional<RaycastHit> ExhaustiveRaycast(PhysicsWorld& world, Vec3 origin,
+                                                       Vec3 direction, float maxDistance,
+                                                       std::uint32_t layerMask, Tests tests);
+    static std::optional<RaycastHit> ExhaustiveSphereCast(PhysicsWorld& world, Vec3 origin,
+                                                          float radius, Vec3 direction,
+                                                          float maxDistance,
+                                                          std::uint32_t layerMask);
+};
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "render/ShaderProgram.h"
+
+namespace engine {
+class Log;
+}
+
+namespace render {
+
+// What a lit surface needs of the mesh shader beyond light and albedo.
+enum class MeshSurface : std::uint8_t {
+    Plain,   // albedo x light
+    Shiny,   // and the sun's highlight
+    Mirror,  // and the sky mirrored at grazing angles, the normal rippled: the sea
+    Coated,  // a coat over an under-surface, the highlight where it is bare
+};
+
+// How a lit surface reads the sun's shadow map.
+enum class ShadowFilter : std::uint8_t {
+    None,  // no shadows this frame
+    Hard,  // one bilinear comparison: an edge about a texel wide
+    Soft,  // four of them spread over up to two texels: a wider edge, four times the reads
+};
+
+// Which program draws a mesh: lit or not, its surface, and this frame's shadows and fog.
+struct MeshVariant {
+    bool lit = true;
+    MeshSurface surface = MeshSurface::Plain;
+    ShadowFilter shadows = ShadowFilter::None;
+    bool fog = false;
+
+    // 0 to MeshPrograms::kCount - 1; unlit variants ignore surface and shadows.
+    int Index() const;
+};
+
+// The uniforms of one mesh program (-1 where a variant does without).
+struct MeshUniforms {
+    GLint viewProjection = -1, textureTransform = -1, underTransform = -1;
+    GLint color = -1, underColor = -1, emission = -1, ambient = -1;
+    GLint lightCount = -1, lightDirection = -1, lightColor = -1, opaque = -1;
+    GLint specular = -1, shininess = -1, reflectivity = -1, bump = -1;
+    GLint shadowMatrix = -1, shadowNormalBias = -1, shadowLight = -1, shadowParams = -1;
+    GLint eye = -1, viewForward = -1, orthographic = -1, fog = -1, fogColor = -1;
+    GLint skyTop = -1, skyHorizon = -1, skyBottom = -1;
+};
+
+// The mesh shader's variants (ShaderSources.h: kMeshVertex), each built the first time a
+// draw needs it and kept. Current context needed for every call, destruction included.
+class MeshPrograms {
+public:
+    static constexpr int kCount = 26;  // 2 unlit (fog or not), 24 lit
+    static constexpr GLint kMainTextureUnit = 0;
+    static constexpr GLint kUnderTextureUnit = 1;
+    static constexpr GLint kShadowMapUnit = 2;
+
+    struct Program {
+        ShaderProgram program;
+        MeshUniforms uniforms;
+        std::uint64_t frame = 0;  // the frame whose per-frame uniforms it holds
+        bool tried = false;
+    };
+
+    // Builds the plain lit and the unlit variants, so a driver that cannot build the
+    // mesh shader is found at start.
+    bool Initialise(std::string& error);
+    // The variant's program, built now if it has not been; nullptr when it does not
+    // build (logged once, naming the variant and the driver's reason).
+    Program* Get(const MeshVariant& variant, engine::Log& log);
+
+private:
+    bool Build(const MeshVariant& variant, Program& program, std::string& error);
+
+    std::array<Program, kCount> programs_;
+};
+
+}  // namespace render

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
+#include <string>
+
+#include "engine/physics/internal/RandomScene.h"
+#include "engine/physics/internal/WorldProbe.h"
+
+namespace engine {
+namespace {
+
+using namespace physics_test;
+
+// The walk through the broadphase must report what the same tests report when cast
+// against every collider: the same collider (or, where two lie equally near, the same
+// distance), point, normal, triangle and texture coordinate. Only the order in which the
+// colliders are tried differs, so the answers are the same numbers.
+void ExpectSameHit(const std::optional<RaycastHit>& walked,
+                   const std::optional<RaycastHit>& exhaustive, const std::string& what) {
+    ASSERT_EQ(walked.has_value(), exhaustive.has_value()) << what;
+    if (!walked.has_value()) return;
+    EXPECT_EQ(walked->distance, exhaustive->distance) << what;
+    if (walked->collider != exhaustive->collider) return;  // a tie
+    EXPECT_EQ(walked->point, exhaustive->point) << what;
+    EXPECT_EQ(walked->normal, exhaustive->normal) << what;
+    EXPECT_EQ(walked->triangleIndex, exhaustive->triangleIndex) << what;
+    EXPECT_EQ(walked->hasTextureCoord, exhaustive->hasTextureCoord) << what;
+    EXPECT_EQ(walked->textureCoord, exhaustive->textureCoord) << what;
+}
+
+TEST(Casts, WalkingTheBroadphaseFindsWhatCastingAgainstEveryColliderFinds) {
+    const std::uint32_t masks[] = {PhysicsWorld::kAllLayers, LayerBit(0) | LayerBit(1), LayerBit(2),
+                                   LayerBit(3), 0u};
+    for (unsigned seed : {11u, 12u, 13u}) {
+        RandomScene scene(seed);
+        PhysicsWorld& world = PhysicsWorld::Of(scene.engine);
+        std::mt19937 rng(seed);
+        const auto uniform = [&rng](float lo, float hi) {
+            return std::uniform_real_distribution<float>(lo, hi)(rng);
+        };
+        int rayHits = 0;
+        int sphereHits = 0;
+        for (int step = 0; step < 30; ++step) {
+            scene.Churn();
+            scene.engine.Step(kStep);
+            for (int i = 0; i < 60; ++i) {
+                const Vec3 origin(uniform(-8, 8), uniform(-8, 8), uniform(-8, 8));
+                const Vec3 direction(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1));
+                const float length = i % 10 == 0 ? 1e6f : uniform(0.5f, 41.0f);
+                const std::uint32_t mask = masks[static_cast<std::size_t>(i) % 5];
+                const std::string what = "seed " + std::to_string(seed) + " step " +
+                                         std::to_string(step) + " cast " + std::to_string(i);
+                const auto ray = world.Raycast(origin, direction, length, mask);
+                ExpectSameHit(ray,
+                              WorldProbe::ExhaustiveRaycast(world, origin, direction, length, mask,
+                                                            WorldProbe::Tests::Same),
+                              what + " ray");
+                if (ray.has_value()) ++rayHits;
+                const float radius = uniform(0.05f, 0.6f);
+                const auto sphere = world.SphereCast(origin, radius, direction, length, mask);
+                ExpectSameHit(sphere,
+                              WorldProbe::ExhaustiveSphereCast(world, origin, radius, direction,
+                                                               length, mask),
+                              what + " sphere");
+                if (sphere.has_value()) ++sphereHits;
+            }
+        }
+        // Enough hits to mean something (a fifth of the casts have no layer to see).
+        EXPECT_GT(rayHits, 50) << "seed " << seed;
+        EXPECT_GT(sphereHits, 100) << "seed " << seed;
+    }
+}
+
+}  // namespace
+}  // namespace engine
