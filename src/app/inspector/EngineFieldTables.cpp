@@ -66,6 +66,25 @@ Field MaterialColor(const char* name, const char* help) {
     return field;
 }
 
+template <const PropertyId& Property>
+Field MaterialFloat(const char* name, const char* help, double minimum,
+                    double maximum = kUnbounded) {
+    Field field = Make(name, FieldKind::Float, help);
+    field.minimum = minimum;
+    field.maximum = maximum;
+    field.count = MaterialCount;
+    field.get = [](const Component& c, std::size_t i) -> FieldValue {
+        const engine::Material* m = As<engine::MeshRenderer>(c).SharedMaterials()[i].get();
+        return m != nullptr ? m->GetFloat(Property) : engine::Material::DefaultFloat(Property);
+    };
+    field.set = [](Component& c, std::size_t i, const FieldValue& v) {
+        if (engine::Material* m = As<engine::MeshRenderer>(c).SharedMaterials()[i].get()) {
+            m->SetFloat(Property, std::get<float>(v));
+        }
+    };
+    return field;
+}
+
 Field MaterialNames() {
     Field field = Make("material", FieldKind::Text, "the material drawn in each slot");
     field.count = MaterialCount;
@@ -190,18 +209,51 @@ std::vector<ComponentTable> EngineFieldTables() {
             Property<&Camera::Depth, &Camera::SetDepth>("depth", "higher draws later"),
         }));
 
-    t.push_back(Table<Light>("engine::Light",
-                             {
-                                 Property<&Light::GetColor, &Light::SetColor>("color", "", 0.0),
-                                 Property<&Light::Intensity, &Light::SetIntensity>(
-                                     "intensity", "times the colour; 0 is off", 0.0),
-                             }));
+    t.push_back(
+        Table<Light>("engine::Light",
+                     {
+                         Property<&Light::GetColor, &Light::SetColor>("color", "", 0.0),
+                         Property<&Light::Intensity, &Light::SetIntensity>(
+                             "intensity", "times the colour; 0 is off", 0.0),
+                         Property<&Light::CastsShadows, &Light::SetCastsShadows>(
+                             "castsShadows", "the first such light casts the shadows"),
+                         Property<&Light::ShadowStrength, &Light::SetShadowStrength>(
+                             "shadowStrength", "share of the light a shadow takes away", 0.0, 1.0),
+                         Property<&Light::ShadowSoftness, &Light::SetShadowSoftness>(
+                             "shadowSoftness", "metres, half the soft edge's width", 0.0),
+                         Property<&Light::ShadowBias, &Light::SetShadowBias>(
+                             "shadowBias", "metres towards the light", 0.0),
+                         Property<&Light::ShadowNormalBias, &Light::SetShadowNormalBias>(
+                             "shadowNormalBias", "metres along the receiver's normal", 0.0),
+                         Property<&Light::ShadowResolution, &Light::SetShadowResolution>(
+                             "shadowResolution", "texels a side, a power of two",
+                             Light::kMinShadowResolution, Light::kMaxShadowResolution),
+                         Property<&Light::ShadowDistance, &Light::SetShadowDistance>(
+                             "shadowDistance", "metres of the view the map covers", 0.001),
+                     }));
 
     t.push_back(Table<RenderSettings>(
         "engine::RenderSettings",
         {
             Property<&RenderSettings::AmbientColor, &RenderSettings::SetAmbientColor>(
                 "ambientColor", "light every lit surface gets", 0.0),
+            Property<&RenderSettings::SkyEnabled, &RenderSettings::SetSkyEnabled>(
+                "skyEnabled", "the sky where nothing is drawn, else the clear colour"),
+            PropertyMember<&RenderSettings::Sky, &RenderSettings::SetSky, &SkyGradient::top>(
+                "skyTop", "straight up", 0.0),
+            PropertyMember<&RenderSettings::Sky, &RenderSettings::SetSky, &SkyGradient::horizon>(
+                "skyHorizon", "at the horizon", 0.0),
+            PropertyMember<&RenderSettings::Sky, &RenderSettings::SetSky, &SkyGradient::bottom>(
+                "skyBottom", "straight down", 0.0),
+            Property<&RenderSettings::FogEnabled, &RenderSettings::SetFogEnabled>("fogEnabled", ""),
+            PropertyMember<&RenderSettings::Fog, &RenderSettings::SetFog, &DistanceFog::color>(
+                "fogColor", "", 0.0),
+            PropertyMember<&RenderSettings::Fog, &RenderSettings::SetFog,
+                           &DistanceFog::startDistance>("fogStart", "metres from the eye", 0.0),
+            PropertyMember<&RenderSettings::Fog, &RenderSettings::SetFog,
+                           &DistanceFog::endDistance>("fogEnd", "metres: all fog from there", 0.0),
+            PropertyMember<&RenderSettings::Fog, &RenderSettings::SetFog, &DistanceFog::maximum>(
+                "fogMaximum", "share at and beyond the end", 0.0, 1.0),
         }));
 
     t.push_back(Table<MeshRenderer>(
@@ -212,6 +264,18 @@ std::vector<ComponentTable> EngineFieldTables() {
                 "color", "\"_Color\" of each slot's material (the one being drawn)"),
             MaterialColor<properties::kEmissionColor>("emissionColor",
                                                       "\"_EmissionColor\": glow added"),
+            MaterialColor<properties::kSpecColor>("specColor",
+                                                  "\"_SpecColor\": the sun's highlight"),
+            MaterialFloat<properties::kShininess>("shininess",
+                                                  "\"_Shininess\": the highlight's sharpness", 0.0),
+            MaterialFloat<properties::kReflectivity>(
+                "reflectivity", "\"_Reflectivity\": sky mirrored at grazing angles", 0.0, 1.0),
+            MaterialFloat<properties::kBumpScale>("bumpScale",
+                                                  "\"_BumpScale\": ripple of the texture", 0.0),
+            MaterialColor<properties::kUnderColor>("underColor",
+                                                   "\"_UnderColor\": the surface under a coat"),
+            Property<&MeshRenderer::CastsShadows, &MeshRenderer::SetCastsShadows>(
+                "castsShadows", "its opaque parts cast the sun's shadows"),
         }));
 
     t.push_back(Table<LineRenderer>(

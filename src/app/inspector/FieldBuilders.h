@@ -295,6 +295,33 @@ Field Property(const char* name, const char* help, double minimum = -kUnbounded,
     return field;
 }
 
+// One member of a value behind a getter and a setter (the top colour of a scene's sky):
+// read from what the getter gives, written by setting the whole value with that member
+// changed.
+template <auto Getter, auto Setter, auto Member>
+Field PropertyMember(const char* name, const char* help, double minimum = -kUnbounded,
+                     double maximum = kUnbounded) {
+    using G = GetterOf<decltype(Getter)>;
+    using S = SetterOf<decltype(Setter)>;
+    using Whole = typename G::Type;
+    static_assert(std::is_same_v<Whole, typename S::Type>);
+    static_assert(std::is_same_v<Whole, typename MemberOf<decltype(Member)>::Class>);
+    using T = typename MemberOf<decltype(Member)>::Type;
+    Field field = Make(name, KindOf<T>(), help);
+    field.minimum = minimum;
+    field.maximum = maximum;
+    field.get = [](const engine::Component& c, std::size_t) -> FieldValue {
+        return ToValue<T>((As<typename G::Class>(c).*Getter)().*Member);
+    };
+    field.set = [](engine::Component& c, std::size_t, const FieldValue& v) {
+        auto& component = As<typename S::Class>(c);
+        Whole whole = (component.*Getter)();
+        whole.*Member = FromValue<T>(v);
+        (component.*Setter)(whole);
+    };
+    return field;
+}
+
 // An enum behind a getter and a setter.
 template <auto Getter, auto Setter>
 Field EnumProperty(const char* name, const char* help, int count, const char* (*valueName)(int)) {

@@ -123,8 +123,10 @@ TEST(InspectorScreenshot, ATuningFileChangesWhatTheFirstFrameShows) {
         std::FILE* file = std::fopen((dir / "tuning.json").c_str(), "w");
         ASSERT_NE(file, nullptr);
         std::fputs(R"({"version": 1, "overrides": [
-            {"node": "Camera", "component": "engine::Camera", "field": "clearColor",
-             "value": [1, 0, 1, 1]},
+            {"node": "Render Settings", "component": "engine::RenderSettings",
+             "field": "skyTop", "value": [1, 0, 1, 1]},
+            {"node": "Render Settings", "component": "engine::RenderSettings",
+             "field": "skyHorizon", "value": [1, 0, 1, 1]},
             {"node": "Red Cube", "component": "engine::Transform", "field": "localScale",
              "value": [0.01, 0.01, 0.01]}]})",
                    file);
@@ -133,8 +135,8 @@ TEST(InspectorScreenshot, ATuningFileChangesWhatTheFirstFrameShows) {
     const Picture plain = Shoot(dir, "plain.png", "");
     const Picture tuned = Shoot(dir, "tuned.png", "--tuning tuning.json");
     ASSERT_EQ(tuned.width, kWidth);
-    // The cube sat in the middle of the view; shrunk, the sea shows there. The camera's
-    // clear colour is the sky.
+    // The cube sat in the middle of the view; shrunk, the sea shows there. Above the
+    // horizon the sky runs from its horizon colour to its top colour: one colour now.
     const std::uint8_t* cube = plain.At(300, 620);
     const std::uint8_t* gone = tuned.At(300, 620);
     EXPECT_GT(cube[0], 2 * cube[2]) << "the plain frame shows the red cube";
