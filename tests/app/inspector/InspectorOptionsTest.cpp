@@ -45,6 +45,32 @@ TEST(InspectorOptions, InspectorAndTuningOnTheCommandLine) {
     EXPECT_THAT(empty.errors, HasSubstr("--tuning needs a file name"));
 }
 
+// The command line's own rules hold for the inspector's options too, and --help tells of
+// them.
+TEST(InspectorOptions, TheCommandLinesRulesAndHelpCoverTheInspector) {
+    const CommandLineResult twice = Parse({"--tuning", "a.json", "--tuning", "b.json"});
+    EXPECT_FALSE(twice.options);
+    EXPECT_EQ(twice.exitCode, 2);
+    EXPECT_THAT(twice.errors, HasSubstr("--tuning is given more than once ('a.json', then "
+                                        "'b.json'); give it once"));
+    const CommandLineResult missing = Parse({"--tuning"});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_THAT(missing.errors, HasSubstr("--tuning needs a value: --tuning FILE"));
+    for (const char* other : {"--inspector", "--tuning=t.json"}) {
+        SCOPED_TRACE(other);
+        const CommandLineResult icon = Parse({"--render-icon", "icon.png", other});
+        EXPECT_FALSE(icon.options);
+        EXPECT_EQ(icon.exitCode, 2);
+    }
+
+    const CommandLineResult help = Parse({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_THAT(help.output, HasSubstr("--inspector"));
+    EXPECT_THAT(help.output, HasSubstr("--tuning FILE"));
+    EXPECT_THAT(help.output, HasSubstr("F1       the live inspector on and off"));
+    EXPECT_THAT(help.output, HasSubstr("a bad --tuning file"));
+}
+
 struct Outcome {
     int status = -1;
     std::string errors;

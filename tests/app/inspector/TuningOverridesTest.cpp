@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -242,6 +243,17 @@ TEST(TuningOverrides, FilesThatCannotBeReadOrWrittenSaySo) {
     EXPECT_EQ(missing.error, (dir.path / "none.json").string() + ": cannot be read: no such file");
     const TuningLoadResult folder = TuningOverrides::Load(dir.path);
     EXPECT_EQ(folder.error, dir.path.string() + ": cannot be read: not a regular file");
+    // A FIFO is refused without being opened (opening one would wait for a writer), and a
+    // link to nothing says so.
+    const fs::path fifo = dir.path / "fifo.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(TuningOverrides::Load(fifo).error,
+              fifo.string() + ": cannot be read: not a regular file");
+    const fs::path dangling = dir.path / "dangling.json";
+    fs::create_symlink(dir.path / "gone.json", dangling);
+    EXPECT_EQ(
+        TuningOverrides::Load(dangling).error,
+        dangling.string() + ": cannot be read: '" + dangling.string() + "' is a link to nothing");
     {
         std::ofstream big(dir.path / "big.json");
         big << std::string(kMaximumTuningBytes + 1, ' ');
