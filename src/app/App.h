@@ -38,13 +38,16 @@ namespace app {
 // frame rate the game asks for (60 when it asks for none) and draws each frame after
 // the step, then the app's overlay (PauseOverlay: the gear, "Paused", the options panel)
 // over it. Mouse and touch are the finger; Escape opens the options and pauses, M mutes,
-// F11 toggles full screen, F3 the frame-time overlay. The engine's screen is the
-// window's drawable size, 0 x 0 while minimised (nothing is drawn).
+// F11 toggles full screen, F3 the frame-time overlay, F1 the live inspector (drawn over
+// everything; it sees the events first and keeps those over its windows). The engine's
+// screen is the window's drawable size, 0 x 0 while minimised (nothing is drawn).
 //
 // While paused (the panel is open, or the window lost focus or was minimised, until a
 // click plays on) the game's engine does not step at all; the app draws its last frame
 // under the overlay, only as often as something happens (or a few times a second), and
-// the first frame after the pause is one frame long, not the time the pause lasted.
+// the first frame after the pause is one frame long, not the time the pause lasted. The
+// inspector's own pause holds the game too (GameStepper asks it only when the overlay
+// lets the game run); while the inspector is open the app draws at the frame rate.
 //
 // The options (volumes, mute, full screen, the window's size and place) come from
 // options.json in the data directory before the window opens and are saved there when
@@ -73,8 +76,9 @@ public:
 
     // Runs until the player quits, --frames runs out, the screenshot is written or a stop
     // signal comes. Returns the exit code: 0; 1 with one line on standard error when there
-    // is no display, no OpenGL 3.3 context, no renderer, or the screenshot cannot be
-    // written; 128 + the signal for an interrupted screenshot or --frames run.
+    // is no display, no OpenGL 3.3 context, no renderer, the screenshot cannot be
+    // written, --tuning FILE cannot be used or --inspector is asked of a build without
+    // it; 128 + the signal for an interrupted screenshot or --frames run.
     int Run();
 
 private:

@@ -238,7 +238,8 @@ engine::Component* FindComponent(engine::Node& node, const ComponentTable& table
     }
     int seen = 0;
     for (const auto& component : node.Components()) {
-        if (std::type_index(typeid(*component)) != table.type) continue;
+        const engine::Component& candidate = *component;
+        if (std::type_index(typeid(candidate)) != table.type) continue;
         if (seen++ == which) return component.get();
     }
     return nullptr;
@@ -420,7 +421,8 @@ int WhichOfItsType(const engine::Component& component) {
     int which = 0;
     for (const auto& other : component.GetNode().Components()) {
         if (other.get() == &component) return which;
-        if (typeid(*other) == typeid(component)) ++which;
+        const engine::Component& candidate = *other;
+        if (typeid(candidate) == typeid(component)) ++which;
     }
     return which;
 }
