@@ -79,7 +79,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--data-dir", "DIR"},       {"--screenshot", "FILE"},
     {"--screenshot-frame", "N"}, {"--width", "PIXELS"},
     {"--height", "PIXELS"},      {"--render-icon", "FILE"},
-    {"--icon-size", "N"},
+    {"--icon-size", "N"},        {"--tuning", "FILE"},
 };
 
 // "--help" (or "-h") or "--version" when one is anywhere on the command line (before a
@@ -143,6 +143,7 @@ std::string HelpFooter() {
            "  M        sound off and on\n"
            "  F11      full screen on and off\n"
            "  F3       frame-time overlay on and off\n"
+           "  F1       the live inspector on and off (in a build with it)\n"
            "The gear in the top-right corner opens the options too; a click on the paused\n"
            "game goes on with it.\n"
            "\n"
@@ -150,7 +151,7 @@ std::string HelpFooter() {
            "  0        the game ended normally (also when SIGINT or SIGTERM stops a run\n"
            "           that has no --frames or --screenshot to finish)\n"
            "  1        it could not start: no display, no OpenGL 3.3, an unusable --data-dir,\n"
-           "           a screenshot or icon that cannot be written\n"
+           "           a screenshot or icon that cannot be written, a bad --tuning file\n"
            "  2        a bad command line\n"
            "  3        a headless run in which game code failed (the count is printed)\n"
            "  130, 143 SIGINT or SIGTERM stopped the run before its --frames or --screenshot\n"
@@ -179,6 +180,8 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     std::string heightText;
     std::string iconPath;
     std::string iconSizeText;
+    bool inspector = false;
+    std::string tuningPath;
 
     auto* headlessFlag = cli.add_flag(
         "--headless", headless,
@@ -225,15 +228,23 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
                        "Side of the icon --render-icon draws, " + iconRange + " pixels (default " +
                            std::to_string(AppOptions::kDefaultIconSize) + ")")
             ->type_name("N");
+    auto* inspectorFlag = cli.add_flag("--inspector", inspector,
+                                       "Open the live inspector at start (F1 opens and closes it)");
+    auto* tuningOption =
+        cli.add_option("--tuning", tuningPath,
+                       "Load a JSON file of tuning overrides at start; the inspector writes it")
+            ->type_name("FILE");
     cli.footer(HelpFooter());
 
     screenshotOption->excludes(headlessFlag);
     screenshotOption->excludes(framesOption);
     screenshotFrameOption->needs(screenshotOption);
     fullscreenFlag->excludes(headlessFlag);
+    inspectorFlag->excludes(headlessFlag);
     iconSizeOption->needs(iconOption);
     for (CLI::Option* other : {static_cast<CLI::Option*>(headlessFlag), framesOption,
-                               screenshotOption, static_cast<CLI::Option*>(fullscreenFlag)}) {
+                               screenshotOption, static_cast<CLI::Option*>(fullscreenFlag),
+                               static_cast<CLI::Option*>(inspectorFlag), tuningOption}) {
         iconOption->excludes(other);
     }
 
@@ -264,6 +275,7 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     AppOptions options;
     options.headless = headless;
     options.fullscreen = fullscreen;
+    options.inspector = inspector;
     std::string problem;
     constexpr int kMaximumInt = std::numeric_limits<int>::max();
 
@@ -330,6 +342,13 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
                                           kMaximumIconSize, problem);
         if (!size) return Failure(OneLineFailure(problem));
         options.iconSize = *size;
+    }
+
+    if (tuningOption->count() > 0) {
+        if (tuningPath.empty()) {
+            return Failure(OneLineFailure("--tuning needs a file name, got an empty name"));
+        }
+        options.tuningPath = tuningPath;
     }
 
     CommandLineResult result;

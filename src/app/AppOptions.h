@@ -27,8 +27,10 @@ struct AppOptions {
     int height = kDefaultHeight;  // pixels
     bool sizeGiven = false;       // --width or --height was on the command line
     bool fullscreen = false;
-    std::filesystem::path iconPath;   // ends in .png; empty: no icon to draw
-    int iconSize = kDefaultIconSize;  // pixels per side of the icon drawn into iconPath
+    bool inspector = false;            // the inspector open from the first frame (F1 toggles it)
+    std::filesystem::path tuningPath;  // overrides of tuning fields to load; empty: none
+    std::filesystem::path iconPath;    // ends in .png; empty: no icon to draw
+    int iconSize = kDefaultIconSize;   // pixels per side of the icon drawn into iconPath
 
     static constexpr int kDefaultIconSize = 256;
 

@@ -11,6 +11,7 @@
 #include "app/Services.h"
 #include "app/StopSignals.h"
 #include "app/icon/GamePictures.h"
+#include "app/inspector/TuningSession.h"
 #include "engine/runtime/Engine.h"
 
 namespace {
@@ -20,8 +21,19 @@ void Say(const std::string& line) {
 }
 
 int RunHeadless(const app::AppOptions& options, const app::DataLocation& data) {
+    // --tuning FILE: a file that cannot be used stops the run before the engine starts, and
+    // so does an override the first build of the scene has no place for.
+    app::inspector::TuningSession tuning;  // outlives the engine, whose scene builder uses it
+    if (std::string error; !options.tuningPath.empty() && !tuning.Load(options.tuningPath, error)) {
+        Say(error);
+        return app::kExitCannotStart;
+    }
     const auto engine = app::CreateEngine(options, data);
-    app::StartScenes(*engine);
+    app::StartScenes(*engine, tuning.Finisher(engine->Log()));
+    if (!tuning.FirstBuildProblems().empty()) {
+        Say(tuning.FirstBuildError());
+        return app::kExitCannotStart;
+    }
     if (!options.frames) Say("running headless until interrupted (Ctrl+C or SIGTERM stops it)");
     std::optional<std::uint64_t> frames;
     if (options.frames) frames = static_cast<std::uint64_t>(*options.frames);
