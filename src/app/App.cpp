@@ -16,6 +16,7 @@
 #include "app/Screenshot.h"
 #include "app/Services.h"
 #include "app/StopSignals.h"
+#include "app/inspector/InspectorHook.h"
 #include "app/options/GameOptions.h"
 #include "app/sound/SdlSound.h"
 #include "app/sound/SoundAudioControls.h"
@@ -59,6 +60,13 @@ App::App(const AppOptions& options, DataLocation data, SceneChoice scenes,
 App::~App() = default;
 
 int App::Run() {
+    // --tuning FILE is read before anything opens: a file that cannot be used stops the game.
+    std::string error;
+    if (!options_.tuningPath.empty() && !tuning_.Load(options_.tuningPath, error)) {
+        Fail(error);
+        return kExitCannotStart;
+    }
+
     // A screenshot needs no one to see the window; SDL's offscreen driver will do.
     sdl_ = std::make_unique<SdlSession>(!options_.TakesScreenshot());
     if (!sdl_->VideoReady()) {
@@ -86,7 +94,6 @@ int App::Run() {
     request.fullscreen = options_.fullscreen || chosen.fullscreen;
     request.vsync = !screenshot;
     request.fitToScreen = !options_.sizeGiven && !screenshot;
-    std::string error;
     window_ = Window::Open(request, error);
     if (!window_) {
         Fail(error);
@@ -116,8 +123,19 @@ int App::Run() {
     chosen.fullscreen = window_->Fullscreen();  // what the panel's box shows
     pause_ = std::make_unique<PauseOverlay>(chosen, *audio_);
     pause_->TakeRequests();
-    if (!StartScenes(*engine_, scenes_)) {
+    const bool playable = StartScenes(*engine_, scenes_, tuning_.Finisher(engine_->Log()));
+    if (!tuning_.FirstBuildProblems().empty()) {
+        Fail(tuning_.FirstBuildError());
+        return kExitCannotStart;
+    }
+    if (!playable) {
         Fail(kHarbourRefused);
+        return kExitCannotStart;
+    }
+    tuning_.SetAssetsDirectory(options_.assetsDirectory);  // where its tuning.json is kept
+    inspector_ = inspector::MakeInspector(tuning_, options_.inspector);
+    if (options_.inspector && !inspector_) {
+        Fail("--inspector: this build has no inspector (configured with SEAFINDS_INSPECTOR=OFF)");
         return kExitCannotStart;
     }
 
@@ -152,13 +170,18 @@ int App::Run() {
             SaveOptions();
             return kExitOk;
         }
-        const bool gameStepped = stepper_.StepGame(*engine_, *pause_, frameSeconds);
+        // The overlay's pause holds the game first; else the inspector's clock, if any, runs
+        // it (and may hold it too).
+        const bool gameStepped =
+            stepper_.StepGame(*engine_, *pause_, frameSeconds, inspector_.get());
         const double stepped = NowSeconds();
         if (notice_.Advance(frameSeconds)) overlayStale_ = true;
         if (overlayStale_) RefreshOverlay(width, height);
         if (!hidden) {
             renderer_->Render(*engine_, width, height);
             renderer_->RenderInterface(pause_->Engine(), width, height);
+            // The inspector over everything, the overlay too (and in a screenshot).
+            if (inspector_) inspector_->Draw(*engine_, width, height, NowSeconds() - stepped);
         }
         if (screenshot && frame == options_.screenshotFrame) return WriteScreenshot(width, height);
         if (!hidden) window_->Swap();
@@ -177,10 +200,12 @@ int App::Run() {
         // themselves; otherwise (no vsync, another refresh rate, a minimised window that
         // swaps nothing) the pacer sleeps out the rest of the frame. A paused game's
         // picture does not change by itself: the app waits for the next event instead,
-        // looking at the stop signal a few times a second.
+        // looking at the stop signal a few times a second; an open inspector, whose readouts
+        // and controls live on, keeps the frames going.
         const bool displayPaces =
             !hidden && window_->SwapInterval() == 1 && std::abs(window_->RefreshRate() - rate) <= 1;
-        if (!screenshot && !gameStepped && !notice_.Visible()) {
+        const bool inspecting = inspector_ && inspector_->Showing();
+        if (!screenshot && !gameStepped && !notice_.Visible() && !inspecting) {
             SDL_WaitEventTimeout(nullptr, kPausedWaitMilliseconds);
         } else if (!screenshot && !displayPaces) {
             const double wait = pacer_.WaitSeconds(NowSeconds(), rate);
@@ -196,6 +221,7 @@ int App::Run() {
 App::Outcome App::HandleEvents(WindowMetrics metrics) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (inspector_ && inspector_->HandleEvent(event)) continue;
         switch (event.type) {
             case SDL_QUIT:
                 return Outcome::Quit;

@@ -14,6 +14,7 @@
 #include "app/SdlSession.h"
 #include "app/Services.h"
 #include "app/Window.h"
+#include "app/inspector/TuningSession.h"
 #include "app/options/AudioControls.h"
 #include "app/options/GameOptions.h"
 #include "app/options/OptionsFile.h"
@@ -28,6 +29,9 @@ class Engine;
 namespace render {
 class Renderer;
 }
+namespace app::inspector {
+class InspectorHook;
+}
 
 namespace app {
 
@@ -35,14 +39,17 @@ namespace app {
 // frame rate the game asks for (60 when it asks for none) and draws each frame after
 // the step, then the app's overlay (PauseOverlay: the gear, "Paused", the options panel)
 // over it. Mouse and touch are the finger; Escape opens the options and pauses, M mutes,
-// F11 toggles full screen, F3 the game's frame-rate counter and the frame-time overlay.
-// The engine's screen is the window's drawable size, 0 x 0 while minimised (nothing is
-// drawn).
+// F11 toggles full screen, F3 the game's frame-rate counter and the frame-time overlay,
+// F1 the live inspector (drawn over everything; it sees the events first and keeps those
+// over its windows). The engine's screen is the window's drawable size, 0 x 0 while
+// minimised (nothing is drawn).
 //
 // While paused (the panel is open, or the window lost focus or was minimised, until a
 // click plays on) the game's engine does not step at all; the app draws its last frame
 // under the overlay, only as often as something happens (or a few times a second), and
-// the first frame after the pause is one frame long, not the time the pause lasted.
+// the first frame after the pause is one frame long, not the time the pause lasted. The
+// inspector's own pause holds the game too (GameStepper asks it only when the overlay
+// lets the game run); while the inspector is open the app draws at the frame rate.
 //
 // The options (volumes, mute, full screen, the window's size and place) come from
 // options.json in the data directory before the window opens and are saved there when
@@ -71,8 +78,9 @@ public:
 
     // Runs until the player quits, --frames runs out, the screenshot is written or a stop
     // signal comes. Returns the exit code: 0; 1 with one line on standard error when there
-    // is no display, no OpenGL 3.3 context, no renderer, the harbour fails the game's scene
-    // check, or the screenshot cannot be written; 128 + the signal for an interrupted
+    // is no display, no OpenGL 3.3 context, no renderer, the screenshot cannot be
+    // written, --tuning FILE cannot be used, the harbour fails the game's scene check or
+    // --inspector is asked of a build without it; 128 + the signal for an interrupted
     // screenshot or --frames run.
     int Run();
 
@@ -97,6 +105,8 @@ private:
     std::unique_ptr<OptionsFile> optionsFile_;  // none for screenshots
     bool fullscreenChosen_ = false;             // the full-screen option as the player left it
     bool overlayStale_ = false;
+    // Before the engine, whose scene builder applies it; --tuning FILE, if any.
+    inspector::TuningSession tuning_;
     // Declaration order is destruction order in reverse: the renderer goes while its
     // context still exists, the engine (whose haptics rumble the controllers) before the
     // controllers, everything before SDL quits.
@@ -109,6 +119,8 @@ private:
     std::unique_ptr<AudioControls> audio_;
     std::unique_ptr<PauseOverlay> pause_;  // the gear, "Paused" and the options panel
     std::unique_ptr<render::Renderer> renderer_;
+    // After the renderer: it too goes while its OpenGL context still exists.
+    std::unique_ptr<inspector::InspectorHook> inspector_;
 
     GameStepper stepper_;
     PointerTranslator pointers_;

@@ -79,8 +79,9 @@ constexpr ValueOption kValueOptions[] = {
     {"--data-dir", "DIR"},       {"--screenshot", "FILE"},
     {"--screenshot-frame", "N"}, {"--width", "PIXELS"},
     {"--height", "PIXELS"},      {"--render-icon", "FILE"},
-    {"--icon-size", "N"},        {"--start-stage", "N"},
-    {"--start-find", "K"},       {"--assets", "DIR"},
+    {"--icon-size", "N"},        {"--tuning", "FILE"},
+    {"--start-stage", "N"},      {"--start-find", "K"},
+    {"--assets", "DIR"},
 };
 
 // "--help" (or "-h") or "--version" when one is anywhere on the command line (before a
@@ -144,6 +145,7 @@ std::string HelpFooter() {
            "  M        sound off and on\n"
            "  F11      full screen on and off\n"
            "  F3       the frame-rate counter and frame-time overlay on and off\n"
+           "  F1       the live inspector on and off (in a build with it)\n"
            "The gear in the top-right corner opens the options too; a click on the paused\n"
            "game goes on with it.\n"
            "\n"
@@ -151,8 +153,9 @@ std::string HelpFooter() {
            "  0        the game ended normally (also when SIGINT or SIGTERM stops a run\n"
            "           that has no --frames or --screenshot to finish)\n"
            "  1        it could not start: no display, no OpenGL 3.3, an unusable --data-dir,\n"
-           "           a screenshot or icon that cannot be written, no catalogue of finds\n"
-           "           (finds.json) or a broken one, a harbour that fails its check\n"
+           "           a screenshot or icon that cannot be written, a bad --tuning file,\n"
+           "           no catalogue of finds (finds.json) or a broken one, a harbour that\n"
+           "           fails its check\n"
            "  2        a bad command line, or a --start-stage / --start-find that the\n"
            "           catalogue cannot open\n"
            "  3        a headless run in which game code failed (the count is printed)\n"
@@ -186,6 +189,8 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     bool testScene = false;
     std::string iconPath;
     std::string iconSizeText;
+    bool inspector = false;
+    std::string tuningPath;
 
     auto* headlessFlag = cli.add_flag(
         "--headless", headless,
@@ -232,6 +237,12 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
                        "Side of the icon --render-icon draws, " + iconRange + " pixels (default " +
                            std::to_string(AppOptions::kDefaultIconSize) + ")")
             ->type_name("N");
+    auto* inspectorFlag = cli.add_flag("--inspector", inspector,
+                                       "Open the live inspector at start (F1 opens and closes it)");
+    auto* tuningOption =
+        cli.add_option("--tuning", tuningPath,
+                       "Load a JSON file of tuning overrides at start; the inspector writes it")
+            ->type_name("FILE");
     auto* startStageOption =
         cli.add_option("--start-stage", startStageText,
                        "Open play at stage N: 0 throw, 1 scrape, 2 chisel, 3 wash, 4 sell, "
@@ -254,9 +265,11 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     screenshotFrameOption->needs(screenshotOption);
     fullscreenFlag->excludes(headlessFlag);
     startFindOption->needs(startStageOption);
+    inspectorFlag->excludes(headlessFlag);
     iconSizeOption->needs(iconOption);
     for (CLI::Option* other : {static_cast<CLI::Option*>(headlessFlag), framesOption,
-                               screenshotOption, static_cast<CLI::Option*>(fullscreenFlag)}) {
+                               screenshotOption, static_cast<CLI::Option*>(fullscreenFlag),
+                               static_cast<CLI::Option*>(inspectorFlag), tuningOption}) {
         iconOption->excludes(other);
     }
 
@@ -287,6 +300,7 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     AppOptions options;
     options.headless = headless;
     options.fullscreen = fullscreen;
+    options.inspector = inspector;
     std::string problem;
     constexpr int kMaximumInt = std::numeric_limits<int>::max();
 
@@ -371,6 +385,12 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
         options.assetsDirectory = assetsDirectory;
     }
     options.testScene = testScene;
+    if (tuningOption->count() > 0) {
+        if (tuningPath.empty()) {
+            return Failure(OneLineFailure("--tuning needs a file name, got an empty name"));
+        }
+        options.tuningPath = tuningPath;
+    }
 
     CommandLineResult result;
     result.options = options;

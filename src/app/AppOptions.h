@@ -31,8 +31,10 @@ struct AppOptions {
     std::optional<int> startFind;           // the find handed to it (>= 0; the catalogue bounds it)
     std::filesystem::path assetsDirectory;  // empty: looked for beside the game
     bool testScene = false;                 // the renderer's test scene instead of the harbour
-    std::filesystem::path iconPath;         // ends in .png; empty: no icon to draw
-    int iconSize = kDefaultIconSize;        // pixels per side of the icon drawn into iconPath
+    bool inspector = false;            // the inspector open from the first frame (F1 toggles it)
+    std::filesystem::path tuningPath;  // overrides of tuning fields to load; empty: none
+    std::filesystem::path iconPath;    // ends in .png; empty: no icon to draw
+    int iconSize = kDefaultIconSize;   // pixels per side of the icon drawn into iconPath
 
     static constexpr int kStageCount = 6;  // stage controllers a game can open at
     static constexpr int kDefaultIconSize = 256;

@@ -59,13 +59,17 @@ SceneChoiceResult ChooseScenes(const AppOptions& options,
     return result;
 }
 
-bool StartScenes(engine::Engine& engine, const SceneChoice& choice) {
+bool StartScenes(engine::Engine& engine, const SceneChoice& choice,
+                 std::function<void(engine::Scene&)> finishBuild) {
     if (!choice.harbour) {
-        engine.RegisterScene(0, [](engine::Scene& scene) { render::BuildTestScene(scene); });
+        engine.RegisterScene(0, [finish = std::move(finishBuild)](engine::Scene& scene) {
+            render::BuildTestScene(scene);
+            if (finish) finish(scene);
+        });
         engine.LoadScene(0);
         return true;
     }
-    content::StartHarbour(engine, choice.harbour);
+    content::StartHarbour(engine, choice.harbour, std::move(finishBuild));
     return game::CheckScene(engine).empty();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,7 +13,8 @@ struct HarbourContent;
 }
 namespace engine {
 class Engine;
-}
+class Scene;
+}  // namespace engine
 
 namespace app {
 
@@ -44,8 +46,11 @@ std::filesystem::path ExecutableDirectory();
 inline constexpr const char* kHarbourRefused =
     "the harbour cannot be played (the faults are above)";
 
-// Registers the chosen scene as scene 0 and loads it. False when the harbour fails the
-// game's scene check (each fault is then in the engine's log): play could not start.
-bool StartScenes(engine::Engine& engine, const SceneChoice& choice);
+// Registers the chosen scene as scene 0 and loads it. Every build of the scene ends with
+// `finishBuild` when one is given (the tuning overrides), before the creation hooks.
+// False when the harbour fails the game's scene check (each fault is then in the engine's
+// log): play could not start.
+bool StartScenes(engine::Engine& engine, const SceneChoice& choice,
+                 std::function<void(engine::Scene&)> finishBuild = {});
 
 }  // namespace app

@@ -12,6 +12,7 @@
 #include "app/Services.h"
 #include "app/StopSignals.h"
 #include "app/icon/GamePictures.h"
+#include "app/inspector/TuningSession.h"
 #include "engine/runtime/Engine.h"
 
 namespace {
@@ -22,8 +23,20 @@ void Say(const std::string& line) {
 
 int RunHeadless(const app::AppOptions& options, const app::DataLocation& data,
                 const app::SceneChoice& scenes) {
+    // --tuning FILE: a file that cannot be used stops the run before the engine starts, and
+    // so does an override the first build of the scene has no place for.
+    app::inspector::TuningSession tuning;  // outlives the engine, whose scene builder uses it
+    if (std::string error; !options.tuningPath.empty() && !tuning.Load(options.tuningPath, error)) {
+        Say(error);
+        return app::kExitCannotStart;
+    }
     const auto engine = app::CreateEngine(options, data);
-    if (!app::StartScenes(*engine, scenes)) {
+    const bool playable = app::StartScenes(*engine, scenes, tuning.Finisher(engine->Log()));
+    if (!tuning.FirstBuildProblems().empty()) {
+        Say(tuning.FirstBuildError());
+        return app::kExitCannotStart;
+    }
+    if (!playable) {
         Say(app::kHarbourRefused);
         return app::kExitCannotStart;
     }

@@ -4,20 +4,21 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <set>
 #include <sstream>
 #include <string>
-#include <system_error>
 #include <utility>
+
+#include "engine/services/JsonText.h"
 
 namespace content {
 namespace {
 
 using json = nlohmann::json;
 using engine::Color;
+using engine::JsonFound;
+using engine::JsonQuote;
 using engine::Vec2;
 using engine::Vec3;
 
@@ -47,28 +48,6 @@ struct Fault {
     throw Fault{field + ": " + what};
 }
 
-// A text in quotes as JSON writes it; a broken UTF-8 sequence (a long text cut short)
-// shows as a replacement character.
-std::string Quote(const std::string& text) {
-    return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
-std::string Found(const json& value) {
-    if (value.is_null()) return "null";
-    if (value.is_boolean()) return value.get<bool>() ? "true" : "false";
-    if (value.is_string()) {
-        std::string text = value.get<std::string>();
-        if (text.size() > 40) {
-            text.resize(37);
-            text += "...";
-        }
-        return Quote(text);
-    }
-    if (value.is_number()) return value.dump();
-    if (value.is_array()) return "an array of " + std::to_string(value.size());
-    return "an object";
-}
-
 std::string FormatNumber(double value) {
     std::ostringstream out;
     out << value;
@@ -88,7 +67,7 @@ public:
     ObjectReader(const json& object, std::string path, const char* self = nullptr)
         : object_(object), path_(std::move(path)) {
         if (!object_.is_object()) {
-            Fail(path_.empty() ? self : path_, "must be an object, found " + Found(object_));
+            Fail(path_.empty() ? self : path_, "must be an object, found " + JsonFound(object_));
         }
     }
 
@@ -125,7 +104,8 @@ public:
     }
     bool Bool(const char* key) {
         const json& value = Required(key);
-        if (!value.is_boolean()) Fail(Path(key), "must be true or false, found " + Found(value));
+        if (!value.is_boolean())
+            Fail(Path(key), "must be true or false, found " + JsonFound(value));
         return value.get<bool>();
     }
     std::string Text(const char* key, std::size_t maximumLength) {
@@ -141,10 +121,10 @@ public:
     }
 
     static float CheckNumber(const json& value, const std::string& path, float lo, float hi) {
-        if (!value.is_number()) Fail(path, "must be a number, found " + Found(value));
+        if (!value.is_number()) Fail(path, "must be a number, found " + JsonFound(value));
         const auto number = static_cast<float>(value.get<double>());
         if (!std::isfinite(number) || number < lo || number > hi) {
-            Fail(path, "must be " + Range(lo, hi) + ", found " + Found(value));
+            Fail(path, "must be " + Range(lo, hi) + ", found " + JsonFound(value));
         }
         return number;
     }
@@ -152,7 +132,7 @@ public:
     static std::int64_t CheckInteger(const json& value, const std::string& path, std::int64_t lo,
                                      std::int64_t hi) {
         const std::string wanted = "must be a whole number from " + std::to_string(lo) + " to " +
-                                   std::to_string(hi) + ", found " + Found(value);
+                                   std::to_string(hi) + ", found " + JsonFound(value);
         if (!value.is_number_integer()) Fail(path, wanted);
         if (value.is_number_unsigned() &&
             value.get<std::uint64_t>() >
@@ -166,7 +146,7 @@ public:
 
     static std::string CheckText(const json& value, const std::string& path,
                                  std::size_t maximumLength) {
-        if (!value.is_string()) Fail(path, "must be a text, found " + Found(value));
+        if (!value.is_string()) Fail(path, "must be a text, found " + JsonFound(value));
         std::string text = value.get<std::string>();
         if (text.find_first_not_of(" \t\r\n") == std::string::npos) Fail(path, "must not be empty");
         if (text.size() > maximumLength) {
@@ -183,7 +163,8 @@ public:
 
     // Colours are "#RRGGBB" (opaque).
     static Color CheckColour(const json& value, const std::string& path) {
-        const std::string wanted = "must be a colour written \"#RRGGBB\", found " + Found(value);
+        const std::string wanted =
+            "must be a colour written \"#RRGGBB\", found " + JsonFound(value);
         if (!value.is_string()) Fail(path, wanted);
         const std::string text = value.get<std::string>();
         Color colour;
@@ -193,7 +174,7 @@ public:
 
     static Vec3 CheckVector(const json& value, const std::string& path, float lo, float hi) {
         if (!value.is_array() || value.size() != 3) {
-            Fail(path, "must be an array of 3 numbers, found " + Found(value));
+            Fail(path, "must be an array of 3 numbers, found " + JsonFound(value));
         }
         Vec3 out;
         for (int k = 0; k < 3; ++k) {
@@ -212,7 +193,7 @@ private:
 const json& CheckArray(const json& value, const std::string& path, std::size_t lo, std::size_t hi,
                        const char* what) {
     if (!value.is_array())
-        Fail(path, "must be an array of " + std::string(what) + ", found " + Found(value));
+        Fail(path, "must be an array of " + std::string(what) + ", found " + JsonFound(value));
     if (value.size() < lo || value.size() > hi) {
         const std::string count =
             lo == hi ? std::to_string(lo) : std::to_string(lo) + " to " + std::to_string(hi);
@@ -237,7 +218,7 @@ ShapeKind ReadShape(ObjectReader& reader) {
         names += names.empty() ? "" : ", ";
         names += ToString(kind);
     }
-    Fail(path, "must be one of " + names + "; found " + Found(value));
+    Fail(path, "must be one of " + names + "; found " + JsonFound(value));
 }
 
 std::vector<Vec2> ReadProfile(ObjectReader& reader) {
@@ -250,7 +231,7 @@ std::vector<Vec2> ReadProfile(ObjectReader& reader) {
         const std::string at = Element(path, k);
         const json& point = points[k];
         if (!point.is_array() || point.size() != 2) {
-            Fail(at, "must be a (radius, height) pair, found " + Found(point));
+            Fail(at, "must be a (radius, height) pair, found " + JsonFound(point));
         }
         const Vec2 p{
             ObjectReader::CheckNumber(point[0], at + "[0]", 0.0f, kMaximumLength),
@@ -393,7 +374,7 @@ std::array<StageEntry, kStageCount> ReadStages(const json& value, const std::str
         if (entry.name != info.name) {
             Fail(reader.Path("name"), std::string("must be \"") + info.name +
                                           "\" (the stages run in the order " + StageNames() +
-                                          "), found " + Found(json(entry.name)));
+                                          "), found " + JsonFound(json(entry.name)));
         }
         entry.enabled = reader.Bool("enabled");
         if (!entry.enabled && !info.skippable) {
@@ -453,7 +434,7 @@ std::string FindLabel(const json& value, std::size_t index) {
     if (value.is_object()) {
         const auto name = value.find("name");
         if (name != value.end() && name->is_string()) {
-            label += " (" + Quote(name->get<std::string>()) + ")";
+            label += " (" + JsonQuote(name->get<std::string>()) + ")";
         }
     }
     return label;
@@ -486,34 +467,6 @@ FindsCatalogue ReadCatalogue(const json& root) {
     return catalogue;
 }
 
-// Line and column (both from 1) of a byte offset into the text.
-std::pair<std::size_t, std::size_t> LineAndColumn(std::string_view text, std::size_t offset) {
-    std::size_t line = 1;
-    std::size_t column = 1;
-    for (std::size_t k = 0; k < offset && k < text.size(); ++k) {
-        if (text[k] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return {line, column};
-}
-
-// The parser's own words, without its prefix and position.
-std::string ParseReason(std::string what) {
-    if (!what.empty() && what.front() == '[') {
-        const std::size_t end = what.find("] ");
-        if (end != std::string::npos) what.erase(0, end + 2);
-    }
-    if (what.rfind("parse error", 0) == 0) {
-        const std::size_t at = what.find(": ");
-        if (at != std::string::npos) what.erase(0, at + 2);
-    }
-    return what;
-}
-
 }  // namespace
 
 const char* ToString(ShapeKind kind) {
@@ -540,21 +493,13 @@ const char* ToString(ShapeKind kind) {
 
 CatalogueResult ParseFindsCatalogue(std::string_view text, const std::string& fileName) {
     CatalogueResult result;
-    json root;
-    try {
-        root = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& error) {
-        // The parser's byte position is one past the offending character.
-        const std::size_t offset = error.byte > 0 ? error.byte - 1 : 0;
-        const auto [line, column] = LineAndColumn(text, offset);
-        result.error = fileName + ": not valid JSON at line " + std::to_string(line) + ", column " +
-                       std::to_string(column) + ": " + ParseReason(error.what());
-        return result;
-    } catch (const json::exception& error) {
-        // A number too large for a double, which the parser reports without a position.
-        result.error = fileName + ": not valid JSON: " + ParseReason(error.what());
+    std::string problem;
+    const std::optional<json> parsed = engine::ParseJson(text, problem);
+    if (!parsed) {
+        result.error = fileName + ": " + problem;
         return result;
     }
+    const json& root = *parsed;
     try {
         result.catalogue = ReadCatalogue(root);
     } catch (const Fault& fault) {
@@ -569,43 +514,13 @@ CatalogueResult ParseFindsCatalogue(std::string_view text, const std::string& fi
 
 CatalogueResult LoadFindsCatalogue(const std::filesystem::path& file) {
     const std::string name = file.string();
-    CatalogueResult result;
-    std::error_code error;
-    const auto status = std::filesystem::status(file, error);
-    if (status.type() == std::filesystem::file_type::not_found) {
-        result.error = name + ": cannot be read: no such file";
+    engine::TextFileResult read = engine::ReadTextFile(file, kMaximumCatalogueBytes, "a catalogue");
+    if (!read.text) {
+        CatalogueResult result;
+        result.error = name + ": " + read.error;
         return result;
     }
-    if (error) {
-        result.error = name + ": cannot be read: " + error.message();
-        return result;
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-        result.error = name + ": cannot be read: not a regular file";
-        return result;
-    }
-    const std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (error) {
-        result.error = name + ": cannot be read: " + error.message();
-        return result;
-    }
-    if (size > kMaximumCatalogueBytes) {
-        result.error = name + ": cannot be read: " + std::to_string(size) +
-                       " bytes is more than a catalogue may hold (" +
-                       std::to_string(kMaximumCatalogueBytes) + ")";
-        return result;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in.is_open()) {
-        result.error = name + ": cannot be read: it cannot be opened";
-        return result;
-    }
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        result.error = name + ": cannot be read: reading failed";
-        return result;
-    }
-    return ParseFindsCatalogue(text, name);
+    return ParseFindsCatalogue(*read.text, name);
 }
 
 }  // namespace content

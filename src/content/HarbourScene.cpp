@@ -437,13 +437,16 @@ void BuildHarbourScene(engine::Scene& scene, const std::vector<FindBlueprint>& f
     }
 }
 
-void StartHarbour(engine::Engine& engine, std::shared_ptr<const HarbourContent> content) {
+void StartHarbour(engine::Engine& engine, std::shared_ptr<const HarbourContent> content,
+                  std::function<void(engine::Scene&)> finishBuild) {
     auto loads = std::make_shared<int>(0);
-    engine.RegisterScene(0, [content, loads](engine::Scene& scene) {
-        const HarbourStart start = *loads == 0 ? content->start : HarbourStart{};
-        ++*loads;
-        BuildHarbourScene(scene, content->finds, start);
-    });
+    engine.RegisterScene(
+        0, [content, loads, finish = std::move(finishBuild)](engine::Scene& scene) {
+            const HarbourStart start = *loads == 0 ? content->start : HarbourStart{};
+            ++*loads;
+            BuildHarbourScene(scene, content->finds, start);
+            if (finish) finish(scene);
+        });
     engine.LoadScene(0);
 }
 

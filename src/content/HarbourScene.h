@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,9 @@ void BuildHarbourScene(engine::Scene& scene, const std::vector<FindBlueprint>& f
 
 // Registers the harbour as scene 0 and loads it. The first load opens play at
 // `content->start`; every later load (after the last find is sold) starts at the sea.
-void StartHarbour(engine::Engine& engine, std::shared_ptr<const HarbourContent> content);
+// Every build ends with `finishBuild` when one is given (the app's tuning overrides),
+// before the creation hooks.
+void StartHarbour(engine::Engine& engine, std::shared_ptr<const HarbourContent> content,
+                  std::function<void(engine::Scene&)> finishBuild = {});
 
 }  // namespace content

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,13 +12,19 @@
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/PropertyId.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/runtime/Engine.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
+#include "engine/services/Analytics.h"
+#include "engine/services/Log.h"
+#include "engine/services/SettingsStore.h"
 #include "game/flow/CollectableObject.h"
 #include "game/flow/Manager.h"
 #include "game/flow/Progress.h"
 #include "game/flow/SceneCheck.h"
+#include "game/sea/Magnet.h"
+#include "game/sea/Throwing.h"
 #include "game/stages/Mud.h"
 #include "game/stages/OuterScrapes.h"
 
@@ -133,6 +140,39 @@ TEST(HarbourScene, AStageOpenedDirectlyGetsTheFindAsTheRoadLeftIt) {
             EXPECT_LT(glm::distance(at, layout::kBenchSpot), 1e-4f);
         }
     }
+}
+
+// Every build of the harbour, the first and each later one, ends with the finishing step
+// (the app's tuning overrides): it finds the stages wired, and what it sets is played.
+TEST(HarbourScene, EveryBuildEndsWithTheFinishingStep) {
+    engine::Engine engine(7);
+    engine.SetScreenSize(720, 1280);
+    engine.SetSettings(std::make_unique<engine::MemorySettingsStore>());
+    engine.SetAnalytics(std::make_unique<engine::RecordingAnalytics>());
+    engine.Log().SetSink(std::make_unique<engine::RecordingLogSink>());
+    auto content = std::make_shared<HarbourContent>();
+    content->finds = ShippedBlueprints();
+    int builds = 0;
+    bool wired = false;
+    StartHarbour(engine, content, [&](engine::Scene& scene) {
+        ++builds;
+        engine::Node* node = scene.FindNode("Throwing");
+        auto* throwing = node != nullptr ? node->GetComponent<game::Throwing>() : nullptr;
+        if (throwing == nullptr) return;
+        wired = throwing->magnet.Get() != nullptr;
+        throwing->forceMultiplier = {2.5f, 2.0f};
+    });
+    engine.Step(kFrame);
+    EXPECT_EQ(builds, 1);
+    EXPECT_TRUE(wired) << "the harbour is wired before it is finished";
+    engine::Node* node = engine.GetScene().FindNode("Throwing");
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->GetComponent<game::Throwing>()->forceMultiplier, engine::Vec2(2.5f, 2.0f));
+    EXPECT_EQ(game::CheckScene(engine), std::vector<std::string>{});
+
+    engine.LoadScene(0);
+    engine.Step(kFrame);
+    EXPECT_EQ(builds, 2);
 }
 
 }  // namespace

@@ -14,12 +14,19 @@ double GameStepper::FrameSeconds(double wallSeconds, int framesPerSecond) const 
     return 1.0 / framesPerSecond;
 }
 
-bool GameStepper::StepGame(engine::Engine& game, PauseOverlay& overlay, double seconds) {
+bool GameStepper::StepGame(engine::Engine& game, PauseOverlay& overlay, double seconds,
+                           GameClock* clock) {
     overlay.TakeGameReleases(released_);
     for (const engine::PointerInput& input : released_) game.QueuePointer(input);
     released_.clear();
-    steppedLast_ = !overlay.GamePaused();
-    if (steppedLast_) game.Step(static_cast<float>(seconds));
+    if (overlay.GamePaused()) {
+        steppedLast_ = false;
+    } else if (clock != nullptr) {
+        steppedLast_ = clock->StepGame(game, static_cast<float>(seconds));
+    } else {
+        game.Step(static_cast<float>(seconds));
+        steppedLast_ = true;
+    }
     return steppedLast_;
 }
 

@@ -60,20 +60,32 @@ PhysicsWorld& PhysicsWorld::Of(Engine& engine) {
     return engine.AddSystem(std::make_unique<PhysicsWorld>(engine));
 }
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
+PhysicsWorld::PhysicsWorld(Engine& engine)
+    : impl_(std::make_unique<Impl>(engine)), casts_(engine.GetTime()) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance,
                                                 std::uint32_t layerMask) {
     impl_->bodies.SyncAll();
-    return impl_->casts.Raycast(origin, direction, maxDistance, layerMask);
+    std::optional<RaycastHit> hit = impl_->casts.Raycast(origin, direction, maxDistance, layerMask);
+    if (casts_.Recording()) {
+        casts_.Record(
+            {CastRecord::Kind::Ray, origin, direction, 0.0f, maxDistance, layerMask, hit});
+    }
+    return hit;
 }
 
 std::optional<RaycastHit> PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 direction,
                                                    float maxDistance, std::uint32_t layerMask) {
     impl_->bodies.SyncAll();
-    return impl_->casts.SphereCast(origin, radius, direction, maxDistance, layerMask);
+    std::optional<RaycastHit> hit =
+        impl_->casts.SphereCast(origin, radius, direction, maxDistance, layerMask);
+    if (casts_.Recording()) {
+        casts_.Record(
+            {CastRecord::Kind::Sphere, origin, direction, radius, maxDistance, layerMask, hit});
+    }
+    return hit;
 }
 
 Vec3 PhysicsWorld::Gravity() const {
@@ -100,6 +112,13 @@ void PhysicsWorld::OnPhysicsStep(Engine& /*engine*/) {
 }
 void PhysicsWorld::OnSceneUnloaded(Engine& /*engine*/) {
     impl_->SceneUnloaded();
+    casts_.Clear();
+}
+void PhysicsWorld::CollectOverlaps(std::vector<ColliderPair>& out) const {
+    out.clear();
+    impl_->events.ForEachOverlap([&](const Ref<Collider>& a, const Ref<Collider>& b) {
+        out.push_back({a, b});
+    });
 }
 
 void PhysicsWorld::AddCollider(Collider& collider) {

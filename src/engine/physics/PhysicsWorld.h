@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/physics/PhysicsDebug.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/runtime/EngineSystem.h"
 
@@ -81,6 +83,13 @@ public:
     std::size_t BodyCount() const;
     std::size_t OverlapCount() const;
 
+    // For debugging tools (PhysicsDebug.h). Casts are kept only while recording is on;
+    // the overlaps are the pairs as of the last step, `out` cleared first and its
+    // capacity reused.
+    void SetCastRecording(bool on) { casts_.SetRecording(on); }
+    const CastLog& RecentCasts() const { return casts_; }
+    void CollectOverlaps(std::vector<ColliderPair>& out) const;
+
     void OnPhysicsStep(Engine& engine) override;
     void OnSceneUnloaded(Engine& engine) override;
 
@@ -101,6 +110,7 @@ private:
     void BodyChanged(Rigidbody& body);
 
     std::unique_ptr<Impl> impl_;
+    CastLog casts_;
 };
 
 }  // namespace engine

@@ -157,6 +157,15 @@ bool RoutineScheduler::IsRunning(const RoutineId& id) const {
     return slot.inUse && !slot.stopped && slot.generation == id.generation;
 }
 
+bool RoutineScheduler::RunningAt(std::size_t index, const Component*& owner,
+                                 std::string_view& name) const {
+    const Slot& slot = slots_[index];
+    if (!slot.inUse || slot.stopped) return false;
+    owner = slot.owner.Get();
+    name = slot.name;
+    return owner != nullptr;
+}
+
 bool RoutineScheduler::Ready(const Slot& slot) const {
     switch (slot.wait) {
         case WaitKind::Seconds:

@@ -132,6 +132,17 @@ public:
     bool IsRunning(const Component& owner, std::string_view name) const;
     bool IsRunning(const RoutineId& id) const;
     std::size_t RunningCount() const { return running_; }
+    // Calls visit(const Component& owner, std::string_view name) for every running
+    // routine whose owner is alive, in slot order (not start order). For tools; the
+    // visit must not start or stop routines.
+    template <class Visit>
+    void ForEachRunning(Visit&& visit) const {
+        const Component* owner = nullptr;
+        std::string_view name;
+        for (std::size_t i = 0; i < slots_.size(); ++i) {
+            if (RunningAt(i, owner, name)) visit(*owner, name);
+        }
+    }
 
     // Frame loop entry points (Engine::Step).
     void SetClock(double time, std::uint64_t frame, std::uint64_t fixedStep) {
@@ -170,6 +181,8 @@ private:
     };
 
     static Slot& SlotOf(Routine::Handle handle);
+    // Whether slot `index` holds a running routine of a live owner; if so, which.
+    bool RunningAt(std::size_t index, const Component*& owner, std::string_view& name) const;
     void Resume(std::uint32_t index);
     void Free(std::uint32_t index);
     bool Ready(const Slot& slot) const;

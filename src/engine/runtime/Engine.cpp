@@ -77,6 +77,8 @@ void Engine::ReportFault(const Object* site, std::string_view what, std::string_
 
 void Engine::Step(float dtSeconds) {
     inFrame_ = true;
+    const bool timed = phaseTiming_;
+    if (timed) phaseTimer_.Begin();
     float dt = dtSeconds;
     if (!(dt >= 0.0f)) dt = 0.0f;  // NaN and negative frames count as empty
     if (dt > time_.maximumDeltaTime) dt = time_.maximumDeltaTime;
@@ -89,6 +91,7 @@ void Engine::Step(float dtSeconds) {
     ++time_.frameCount;
     routines_.SetClock(time_.time, time_.frameCount, time_.fixedStepCount);
     scene_->RunPendingStarts();
+    if (timed) phaseTimer_.Lap(EnginePhase::Time);
 
     // 2. Physics steps.
     fixedAccumulator_ += time_.deltaTime;
@@ -104,6 +107,7 @@ void Engine::Step(float dtSeconds) {
         for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnPhysicsStep(*this);
     }
     if (fixedAccumulator_ < 0.0) fixedAccumulator_ = 0.0;
+    if (timed) phaseTimer_.Lap(EnginePhase::Physics);
 
     // 3. Pointer events.
     pointerFrame_.swap(pointerQueue_);
@@ -112,25 +116,35 @@ void Engine::Step(float dtSeconds) {
         systems_[i]->OnPointerEvents(*this, pointerFrame_);
     }
     pointerFrame_.clear();
+    if (timed) phaseTimer_.Lap(EnginePhase::Pointer);
 
     // 4. Start and update hooks.
     scene_->RunPendingStarts();
     scene_->RunUpdate();
+    if (timed) phaseTimer_.Lap(EnginePhase::Update);
     // 5. Tweens.
     tweens_.Advance(time_.deltaTime);
+    if (timed) phaseTimer_.Lap(EnginePhase::Tweens);
     // 6. Routines.
     routines_.ResumeFrameWaits();
+    if (timed) phaseTimer_.Lap(EnginePhase::Routines);
     // 7. Animation.
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnAnimate(*this);
+    if (timed) phaseTimer_.Lap(EnginePhase::Animation);
     // 8. Late update.
     scene_->RunLateUpdate();
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnLateFrame(*this);
+    if (timed) phaseTimer_.Lap(EnginePhase::LateUpdate);
     // 9. Destruction and scene load.
     scene_->CarryOutDestruction();
     if (pendingLoad_) {
         const int index = *pendingLoad_;
         pendingLoad_.reset();
         CarryOutLoad(index);
+    }
+    if (timed) {
+        phaseTimer_.Lap(EnginePhase::Destruction);
+        phaseTimer_.End();
     }
     inFrame_ = false;
 }

@@ -13,6 +13,7 @@
 #include "engine/input/PointerInput.h"
 #include "engine/routine/Routine.h"
 #include "engine/runtime/EngineSystem.h"
+#include "engine/runtime/PhaseTimer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Analytics.h"
@@ -78,6 +79,13 @@ public:
     void SetFixedDeltaTime(float seconds);
     void SetMaximumDeltaTime(float seconds);
     bool InFrame() const { return inFrame_; }
+
+    // Phase timing, for tools: while on, each Step measures its phases on the steady
+    // clock (LastPhaseTimes: the last frame stepped while on). Off by default; off, a
+    // frame costs one branch per phase.
+    void SetPhaseTiming(bool on) { phaseTiming_ = on; }
+    bool PhaseTiming() const { return phaseTiming_; }
+    const PhaseTimes& LastPhaseTimes() const { return phaseTimer_.Last(); }
 
     Scene& GetScene() { return *scene_; }
     const Scene& GetScene() const { return *scene_; }
@@ -171,6 +179,8 @@ private:
     int screenHeight_ = 1280;
     std::uint64_t faultCount_ = 0;
     bool inFrame_ = false;
+    bool phaseTiming_ = false;
+    PhaseTimer phaseTimer_;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -127,6 +128,30 @@ TEST_F(RoutineTest, StopByNameStopsEveryInstanceOfThatNameOnly) {
     Frames(1);
     EXPECT_EQ(runner.journal, (Journal{"r1"}));
     EXPECT_EQ(engine.Routines().RunningCount(), 1u);
+}
+
+TEST_F(RoutineTest, RunningRoutinesAreListedByOwnerAndName) {
+    Runner& other = engine.GetScene().CreateNode("other").AddComponent<Runner>();
+    runner.StartRoutine("steps", runner.Steps("a", 5));
+    runner.StartRoutine("steps", runner.Steps("b", 5));
+    runner.StartRoutine("wait", runner.Seconds(10.0f));
+    runner.StartRoutine("instant", runner.Instant());  // over inside the call
+    other.StartRoutine("steps", other.Steps("c", 5));
+    runner.StopRoutine("wait");
+
+    auto listed = [&] {
+        Journal seen;
+        engine.Routines().ForEachRunning([&](const Component& owner, std::string_view name) {
+            seen.push_back(owner.GetNode().Name() + " " + std::string(name));
+        });
+        std::sort(seen.begin(), seen.end());
+        return seen;
+    };
+    EXPECT_EQ(listed(), (Journal{"other steps", "runner steps", "runner steps"}));
+
+    other.GetNode().Destroy();
+    Frames(1);
+    EXPECT_EQ(listed(), (Journal{"runner steps", "runner steps"}));
 }
 
 TEST_F(RoutineTest, ARoutineThatStopsItselfFinishesItsStepAndIsNeverResumed) {
