@@ -139,6 +139,11 @@ void WireThrowing(game::Throwing& throwing, const areas::PierCharacter& characte
     magnet.midPosition = {magnet.startPosition.x, kPullEndDepth, at.z + kPullEndDistance};
     magnet.objectPullParent = *art.hanger;
     magnet.trailObject = *art.trail;
+    // A caught find hangs here with its crust flakes, whose colliders have no body of
+    // their own: a kinematic body of the hanger's takes them, so they never join the
+    // flying magnet's shape (its middle would move out to the find and the spinning
+    // magnet would swing about it, metres off its path).
+    art.hanger->GetNode().AddComponent<engine::Rigidbody>().SetKinematic(true);
 
     throwing.magnet = magnet;
     throwing.positionLimiter = kThrowLimit;
