@@ -18,17 +18,6 @@ namespace {
 // The temporary name adds a dot in front and ".<pid>-<n>.tmp" behind.
 constexpr std::size_t kTempNameExtra = 1 + 1 + 10 + 1 + 3 + 4;
 
-std::string Quoted(const std::filesystem::path& path) {
-    std::string text = "'";
-    text += path.string();
-    text += '\'';
-    return text;
-}
-
-std::string ErrnoText(int error) {
-    return std::generic_category().message(error);
-}
-
 std::filesystem::path FolderOf(const std::filesystem::path& path) {
     const std::filesystem::path folder = path.parent_path();
     return folder.empty() ? std::filesystem::path(".") : folder;
@@ -54,10 +43,10 @@ void SyncFolder(const std::filesystem::path& folder) {
 std::string ScreenshotPathProblem(const std::filesystem::path& path) {
     const std::filesystem::path name = path.filename();
     if (name.empty() || name == "." || name == "..") {
-        return Quoted(path) + " names a folder, not a file";
+        return engine::QuotedPath(path) + " names a folder, not a file";
     }
     if (name.native().size() + kTempNameExtra > NAME_MAX) {
-        return "the name " + Quoted(name) + " is too long (" +
+        return "the name " + engine::QuotedPath(name) + " is too long (" +
                std::to_string(name.native().size()) + " characters; at most " +
                std::to_string(NAME_MAX - kTempNameExtra) + ")";
     }
@@ -68,21 +57,24 @@ std::string ScreenshotPathProblem(const std::filesystem::path& path) {
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0) {
         const int error = errno;
-        return "cannot write " + Quoted(path) + ": the folder " + Quoted(folder) + " " +
+        return "cannot write " + engine::QuotedPath(path) + ": the folder " +
+               engine::QuotedPath(folder) + " " +
                (error == ENOENT || error == ENOTDIR
                     ? std::string("does not exist")
-                    : "cannot be reached (" + ErrnoText(error) + ")");
+                    : "cannot be reached (" + engine::ErrnoText(error) + ")");
     }
     if (!S_ISDIR(info.st_mode)) {
-        return "cannot write " + Quoted(path) + ": " + Quoted(folder) + " is not a folder";
+        return "cannot write " + engine::QuotedPath(path) + ": " + engine::QuotedPath(folder) +
+               " is not a folder";
     }
     if (::access(folder.c_str(), W_OK | X_OK) != 0) {
         const int error = errno;
-        return "cannot write " + Quoted(path) + ": cannot write in the folder " + Quoted(folder) +
-               " (" + ErrnoText(error) + ")";
+        return "cannot write " + engine::QuotedPath(path) + ": cannot write in the folder " +
+               engine::QuotedPath(folder) + " (" + engine::ErrnoText(error) + ")";
     }
     if (const std::string kind = engine::FileKind(path); !kind.empty() && kind != "a file") {
-        return "cannot write " + Quoted(path) + ": it is " + kind + ", not a regular file";
+        return "cannot write " + engine::QuotedPath(path) + ": it is " + kind +
+               ", not a regular file";
     }
     return {};
 }
@@ -106,7 +98,7 @@ bool PngFile::Write(const std::filesystem::path& path, int widthPixels, int heig
                     const std::vector<std::uint8_t>& rgba, std::string& error) {
     Discard();
     path_ = path;
-    const std::string name = Quoted(path);
+    const std::string name = engine::QuotedPath(path);
     if (widthPixels <= 0 || heightPixels <= 0) {
         error = "cannot write " + name + ": the image is " + std::to_string(widthPixels) + " x " +
                 std::to_string(heightPixels) + " pixels";
@@ -139,7 +131,7 @@ bool PngFile::Write(const std::filesystem::path& path, int widthPixels, int heig
     }
     if (fd < 0) {
         const int cause = errno;
-        error = "cannot write " + name + " (" + ErrnoText(cause) + ")";
+        error = "cannot write " + name + " (" + engine::ErrnoText(cause) + ")";
         return false;
     }
     temp_ = temp;
@@ -151,8 +143,9 @@ bool PngFile::Write(const std::filesystem::path& path, int widthPixels, int heig
         const int cause = errno;
         if (n < 0 && cause == EINTR) continue;
         if (n <= 0) {
-            error = "cannot write " + name + " (" + (n < 0 ? ErrnoText(cause) : "nothing written") +
-                    ", " + std::to_string(png.size() - left) + " of " + std::to_string(png.size()) +
+            error = "cannot write " + name + " (" +
+                    (n < 0 ? engine::ErrnoText(cause) : "nothing written") + ", " +
+                    std::to_string(png.size() - left) + " of " + std::to_string(png.size()) +
                     " bytes written)";
             calls_.close(fd);
             Discard();
@@ -163,7 +156,8 @@ bool PngFile::Write(const std::filesystem::path& path, int widthPixels, int heig
     }
     if (calls_.fsync(fd) != 0) {
         const int cause = errno;
-        error = "cannot write " + name + " (flushing it to the disk: " + ErrnoText(cause) + ")";
+        error =
+            "cannot write " + name + " (flushing it to the disk: " + engine::ErrnoText(cause) + ")";
         calls_.close(fd);
         Discard();
         return false;
@@ -171,7 +165,7 @@ bool PngFile::Write(const std::filesystem::path& path, int widthPixels, int heig
     // Linux closes the file even when a signal interrupts close().
     if (calls_.close(fd) != 0 && errno != EINTR) {
         const int cause = errno;
-        error = "cannot write " + name + " (closing it: " + ErrnoText(cause) + ")";
+        error = "cannot write " + name + " (closing it: " + engine::ErrnoText(cause) + ")";
         Discard();
         return false;
     }
@@ -180,12 +174,12 @@ bool PngFile::Write(const std::filesystem::path& path, int widthPixels, int heig
 
 bool PngFile::Commit(std::string& error) {
     if (temp_.empty()) {
-        error = "cannot write " + Quoted(path_) + ": nothing was written";
+        error = "cannot write " + engine::QuotedPath(path_) + ": nothing was written";
         return false;
     }
     if (::rename(temp_.c_str(), path_.c_str()) != 0) {
         const int cause = errno;
-        error = "cannot write " + Quoted(path_) + " (" + ErrnoText(cause) + ")";
+        error = "cannot write " + engine::QuotedPath(path_) + " (" + engine::ErrnoText(cause) + ")";
         Discard();
         return false;
     }

@@ -7,14 +7,6 @@
 #include "engine/services/Log.h"
 
 namespace app {
-namespace {
-
-std::string Quoted(const std::filesystem::path& path) {
-    return "'" + path.string() + "'";
-}
-
-}  // namespace
-
 OptionsFile::OptionsFile(std::filesystem::path directory, engine::Log& log)
     : directory_(std::move(directory)), log_(log) {
     if (directory_.empty()) return;
@@ -32,7 +24,7 @@ void OptionsFile::Read() {
             log_.Error("options: " + problem_ + "; it is not read, and options are kept in memory");
             return;
         case engine::SmallFile::Outcome::Unreadable:
-            problem_ = "cannot read " + Quoted(path_) + " (" + file.problem + ")";
+            problem_ = "cannot read " + engine::QuotedPath(path_) + " (" + file.problem + ")";
             log_.Error("options: " + problem_ +
                        "; the file is left as it is and options are kept in memory");
             return;
@@ -68,15 +60,16 @@ void OptionsFile::SetAside(const std::string& problem) {
     std::error_code ec;
     if (!aside.empty()) std::filesystem::rename(path_, aside, ec);
     if (aside.empty() || ec) {
-        problem_ = Quoted(path_) + " is unusable (" + problem + ") and could not be moved aside" +
+        problem_ = engine::QuotedPath(path_) + " is unusable (" + problem +
+                   ") and could not be moved aside" +
                    (aside.empty() ? std::string(": no free name was found")
-                                  : " to " + Quoted(aside) + " (" + ec.message() + ")");
+                                  : " to " + engine::QuotedPath(aside) + " (" + ec.message() + ")");
         log_.Error("options: " + problem_ + "; it is left as it is and options are kept in memory");
         return;
     }
     engine::SyncDirectory(directory_);
-    log_.Warning("options: " + Quoted(path_) + " is unusable (" + problem + "); moved it to " +
-                 Quoted(aside));
+    log_.Warning("options: " + engine::QuotedPath(path_) + " is unusable (" + problem +
+                 "); moved it to " + engine::QuotedPath(aside));
 }
 
 bool OptionsFile::Save(const GameOptions& options) {
@@ -87,7 +80,7 @@ bool OptionsFile::Save(const GameOptions& options) {
         engine::ReplaceFileAtomically(path_, FormatOptions(options, unknown_), failure);
     }
     if (!failure.empty()) {
-        problem_ = "cannot save " + Quoted(path_) + " (" + failure + ")";
+        problem_ = "cannot save " + engine::QuotedPath(path_) + " (" + failure + ")";
         log_.Error("options: " + problem_ + "; options are kept in memory from now on");
         return false;
     }

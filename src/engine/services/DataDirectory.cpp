@@ -24,17 +24,6 @@ constexpr std::size_t kLongestFileName = 64;
 constexpr const char* kTempSuffix = ".tmp";
 constexpr const char* kCorruptSuffix = ".corrupt-";
 
-std::string Quoted(const std::filesystem::path& path) {
-    std::string text = "'";
-    text += path.string();
-    text += '\'';
-    return text;
-}
-
-std::string ErrnoText(int error) {
-    return std::generic_category().message(error);
-}
-
 const char* KindOfMode(mode_t mode) {
     if (S_ISREG(mode)) return "a file";
     if (S_ISDIR(mode)) return "a directory";
@@ -56,15 +45,15 @@ std::filesystem::path Up(const std::filesystem::path& path) {
 std::string NameLengthProblem(const std::filesystem::path& directory) {
     const std::size_t length = directory.native().size();
     if (length + kLongestFileName >= PATH_MAX) {
-        return "the path " + Quoted(directory.native().substr(0, 40) + "...") + " is too long (" +
-               std::to_string(length) + " characters; at most " +
+        return "the path " + QuotedPath(directory.native().substr(0, 40) + "...") +
+               " is too long (" + std::to_string(length) + " characters; at most " +
                std::to_string(PATH_MAX - kLongestFileName - 1) + ")";
     }
     for (const std::filesystem::path& part : directory) {
         if (part.native().size() > NAME_MAX) {
-            return "the name " + Quoted(part.native().substr(0, 40) + "...") + " is too long (" +
-                   std::to_string(part.native().size()) + " characters; at most " +
-                   std::to_string(NAME_MAX) + ")";
+            return "the name " + QuotedPath(part.native().substr(0, 40) + "...") +
+                   " is too long (" + std::to_string(part.native().size()) +
+                   " characters; at most " + std::to_string(NAME_MAX) + ")";
         }
     }
     return {};
@@ -163,17 +152,18 @@ std::string DataDirectoryProblem(const std::filesystem::path& directory) {
             if (!S_ISDIR(info.st_mode)) {
                 const std::string kind = KindOfMode(info.st_mode);
                 if (current == directory)
-                    return Quoted(directory) + " is " + kind + ", not a directory";
-                return Quoted(current) + " is " + kind + ", not a directory, so " +
-                       Quoted(directory) + " cannot be made";
+                    return QuotedPath(directory) + " is " + kind + ", not a directory";
+                return QuotedPath(current) + " is " + kind + ", not a directory, so " +
+                       QuotedPath(directory) + " cannot be made";
             }
             if (::access(current.c_str(), W_OK | X_OK) != 0) {
                 const int error = errno;
                 if (current == directory) {
-                    return "cannot write in " + Quoted(directory) + " (" + ErrnoText(error) + ")";
+                    return "cannot write in " + QuotedPath(directory) + " (" + ErrnoText(error) +
+                           ")";
                 }
-                return "cannot make " + Quoted(directory) + ": cannot write in " + Quoted(current) +
-                       " (" + ErrnoText(error) + ")";
+                return "cannot make " + QuotedPath(directory) + ": cannot write in " +
+                       QuotedPath(current) + " (" + ErrnoText(error) + ")";
             }
             return {};
         }
@@ -181,13 +171,13 @@ std::string DataDirectoryProblem(const std::filesystem::path& directory) {
         if (error == ENOENT || error == ENOTDIR) {
             struct stat link {};
             if (error == ENOENT && ::lstat(current.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-                return Quoted(current) + " is a link to nothing";
+                return QuotedPath(current) + " is a link to nothing";
             }
             continue;  // a missing name, or a file further up (reported when reached)
         }
-        return "cannot reach " + Quoted(current) + " (" + ErrnoText(error) + ")";
+        return "cannot reach " + QuotedPath(current) + " (" + ErrnoText(error) + ")";
     }
-    return "cannot reach " + Quoted(directory);
+    return "cannot reach " + QuotedPath(directory);
 }
 
 std::string CreateDataDirectory(const std::filesystem::path& directory) {
@@ -196,7 +186,7 @@ std::string CreateDataDirectory(const std::filesystem::path& directory) {
     if (!ec && std::filesystem::is_directory(directory, ec)) return {};
     std::string problem = DataDirectoryProblem(directory);
     if (problem.empty()) {
-        problem = "cannot make " + Quoted(directory) + " (" +
+        problem = "cannot make " + QuotedPath(directory) + " (" +
                   (ec ? ec.message() : std::string("not a directory")) + ")";
     }
     return problem;
@@ -237,11 +227,11 @@ OpenedFile OpenRegularFile(const std::filesystem::path& path, int flags, int mod
         const int error = errno;
         struct stat link {};
         if (error == ENOENT && ::lstat(path.c_str(), &link) == 0) {
-            result.problem = Quoted(path) + " is a link to nothing";
+            result.problem = QuotedPath(path) + " is a link to nothing";
             return result;
         }
         if (error != ENOENT && error != ENOTDIR) {
-            result.problem = "cannot reach " + Quoted(path) + " (" + ErrnoText(error) + ")";
+            result.problem = "cannot reach " + QuotedPath(path) + " (" + ErrnoText(error) + ")";
             return result;
         }
         if ((flags & O_CREAT) == 0) {
@@ -249,7 +239,8 @@ OpenedFile OpenRegularFile(const std::filesystem::path& path, int flags, int mod
             return result;
         }
     } else if (!S_ISREG(info.st_mode)) {
-        result.problem = Quoted(path) + " is " + KindOfMode(info.st_mode) + ", not a regular file";
+        result.problem =
+            QuotedPath(path) + " is " + KindOfMode(info.st_mode) + ", not a regular file";
         return result;
     }
 
@@ -259,19 +250,19 @@ OpenedFile OpenRegularFile(const std::filesystem::path& path, int flags, int mod
         if ((error == ENOENT || error == ENOTDIR) && (flags & O_CREAT) == 0) {
             result.missing = true;
         } else {
-            result.problem = "cannot open " + Quoted(path) + " (" + ErrnoText(error) + ")";
+            result.problem = "cannot open " + QuotedPath(path) + " (" + ErrnoText(error) + ")";
         }
         return result;
     }
     FileHandle file(fd);
     struct stat opened {};
     if (::fstat(fd, &opened) != 0) {
-        result.problem = "cannot open " + Quoted(path) + " (" + ErrnoText(errno) + ")";
+        result.problem = "cannot open " + QuotedPath(path) + " (" + ErrnoText(errno) + ")";
         return result;
     }
     if (!S_ISREG(opened.st_mode)) {
         result.problem =
-            Quoted(path) + " is " + KindOfMode(opened.st_mode) + ", not a regular file";
+            QuotedPath(path) + " is " + KindOfMode(opened.st_mode) + ", not a regular file";
         return result;
     }
     result.file = std::move(file);
@@ -342,7 +333,7 @@ bool WriteFileDurably(const std::filesystem::path& path, const std::string& text
     }
     const int fd = ::open(path.c_str(), flags, 0644);
     if (fd < 0) {
-        failure = "creating " + Quoted(path) + ": " + ErrnoText(errno);
+        failure = "creating " + QuotedPath(path) + ": " + ErrnoText(errno);
         return false;
     }
     const char* data = text.data();
@@ -351,7 +342,7 @@ bool WriteFileDurably(const std::filesystem::path& path, const std::string& text
         const ssize_t n = ::write(fd, data, left);
         if (n < 0) {
             if (errno == EINTR) continue;
-            failure = "writing " + Quoted(path) + ": " + ErrnoText(errno);
+            failure = "writing " + QuotedPath(path) + ": " + ErrnoText(errno);
             ::close(fd);
             ::unlink(path.c_str());
             return false;
@@ -360,13 +351,13 @@ bool WriteFileDurably(const std::filesystem::path& path, const std::string& text
         left -= static_cast<std::size_t>(n);
     }
     if (::fsync(fd) != 0) {
-        failure = "flushing " + Quoted(path) + ": " + ErrnoText(errno);
+        failure = "flushing " + QuotedPath(path) + ": " + ErrnoText(errno);
         ::close(fd);
         ::unlink(path.c_str());
         return false;
     }
     if (::close(fd) != 0) {
-        failure = "closing " + Quoted(path) + ": " + ErrnoText(errno);
+        failure = "closing " + QuotedPath(path) + ": " + ErrnoText(errno);
         ::unlink(path.c_str());
         return false;
     }
@@ -378,7 +369,8 @@ bool ReplaceFileAtomically(const std::filesystem::path& path, const std::string&
     const std::filesystem::path temp = path.string() + kTempSuffix;
     if (!WriteFileDurably(temp, text, ExistingFile::Replace, failure)) return false;
     if (::rename(temp.c_str(), path.c_str()) != 0) {
-        failure = "renaming " + Quoted(temp) + " over " + Quoted(path) + ": " + ErrnoText(errno);
+        failure =
+            "renaming " + QuotedPath(temp) + " over " + QuotedPath(path) + ": " + ErrnoText(errno);
         ::unlink(temp.c_str());
         return false;
     }
@@ -391,6 +383,17 @@ void SyncDirectory(const std::filesystem::path& directory) {
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
+}
+
+std::string QuotedPath(const std::filesystem::path& path) {
+    std::string text = "'";
+    text += path.string();
+    text += '\'';
+    return text;
+}
+
+std::string ErrnoText(int error) {
+    return std::generic_category().message(error);
 }
 
 }  // namespace engine

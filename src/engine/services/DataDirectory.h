@@ -138,4 +138,10 @@ bool ReplaceFileAtomically(const std::filesystem::path& path, const std::string&
 // sync a directory, and the rename itself has already happened.
 void SyncDirectory(const std::filesystem::path& directory);
 
+// A path as the game's messages show it: in single quotes ("'/home/ann/.seafinds'").
+std::string QuotedPath(const std::filesystem::path& path);
+
+// The system's words for an errno value ("No space left on device").
+std::string ErrnoText(int error);
+
 }  // namespace engine
