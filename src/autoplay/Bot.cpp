@@ -395,9 +395,10 @@ void Bot::ChooseThrow(engine::Engine& engine, const View& view) {
 
     Vec2 swipe{0.0f, ThrowAim::kGuessUp};
     if (options_.miss) {
-        // Where the model says the magnet comes down farthest from every find.
+        // Where the model says the magnet comes down farthest from every find, among short
+        // throws (a long one passes over the finds, and the model knows least there).
         float best = -1.0f;
-        for (float up = 0.2f; up <= 0.8f; up += 0.1f) {
+        for (float up = 0.25f; up <= 0.5f; up += 0.05f) {
             for (float side = -0.5f; side <= 0.5f; side += 0.1f) {
                 const Vec2 lands = aim_.Predict({side, up});
                 float nearest = std::numeric_limits<float>::max();
@@ -422,7 +423,7 @@ void Bot::ChooseThrow(engine::Engine& engine, const View& view) {
     const Vec2 start{w * random_.Uniform(0.46f, 0.54f),
                      static_cast<float>(view.height) * random_.Uniform(0.12f, 0.16f)};
     swipeFrom_ = InputSpot(engine, start);
-    swipeTo_ = swipeFrom_ + swipe * w;
+    swipeTo_ = finger_.Clamp(swipeFrom_ + swipe * w);
     swipeSpeed_ = random_.Uniform(1100.0f, 1700.0f);
 }
 
