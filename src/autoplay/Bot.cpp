@@ -62,11 +62,11 @@ float Length(Vec2 v) {
 }
 
 template <class T>
-T* As(const std::vector<engine::Ref<game::Progress>>& stages) {
+engine::Ref<T> Find(const std::vector<engine::Ref<game::Progress>>& stages) {
     for (const engine::Ref<game::Progress>& stage : stages) {
-        if (auto* typed = dynamic_cast<T*>(stage.Get())) return typed;
+        if (auto* typed = dynamic_cast<T*>(stage.Get())) return engine::Ref<T>(typed);
     }
-    return nullptr;
+    return {};
 }
 
 bool Shown(const engine::Node* node) {
@@ -167,35 +167,49 @@ void Bot::Rescan(engine::Engine& engine) {
     loadsSeen_ = engine.SceneLoadCount();
     manager_ = engine.GetScene().FindFirst<game::Manager>();
     inputPanel_ = engine.GetScene().FindFirst<game::InputPanel>();
-    stages_.clear();
-    if (const game::Manager* manager = manager_.Get()) stages_ = manager->progresses;
+    std::vector<engine::Ref<game::Progress>> stages;
+    if (const game::Manager* manager = manager_.Get()) stages = manager->progresses;
+    throwing_ = Find<game::Throwing>(stages);
+    scraping_ = Find<game::Scraping>(stages);
+    chiseling_ = Find<game::Chiseling>(stages);
+    cleaning_ = Find<game::Cleaning>(stages);
+    trading_ = Find<game::Trading>(stages);
+    electrolyzing_ = Find<game::Electrolyzing>(stages);
+    cameras_.clear();
+    for (engine::Camera* camera : engine.GetScene().FindAll<engine::Camera>(true)) {
+        cameras_.emplace_back(camera);
+    }
     stage_ = Stage::None;
+}
+
+const engine::Camera* Bot::MainCamera() const {
+    const engine::Camera* best = nullptr;
+    for (const engine::Ref<engine::Camera>& ref : cameras_) {
+        const engine::Camera* camera = ref.Get();
+        if (camera == nullptr || !camera->IsActiveAndEnabled()) continue;
+        if (best == nullptr || camera->Depth() > best->Depth()) best = camera;
+    }
+    return best;
 }
 
 Bot::Stage Bot::Running() const {
     Stage running = Stage::None;
     int count = 0;
-    for (const engine::Ref<game::Progress>& ref : stages_) {
-        const game::Progress* stage = ref.Get();
-        if (stage == nullptr) continue;
-        bool busy = false;
-        Stage kind = Stage::None;
-        if (const auto* throwing = dynamic_cast<const game::Throwing*>(stage)) {
-            busy = throwing->CurrentPhase() != game::Throwing::Phase::Idle;
-            kind = Stage::Throwing;
-        } else {
-            busy = Shown(stage->sceneParent.Get());
-            if (dynamic_cast<const game::Scraping*>(stage)) kind = Stage::Scraping;
-            if (dynamic_cast<const game::Chiseling*>(stage)) kind = Stage::Chiseling;
-            if (dynamic_cast<const game::Cleaning*>(stage)) kind = Stage::Cleaning;
-            if (dynamic_cast<const game::Trading*>(stage)) kind = Stage::Trading;
-            if (dynamic_cast<const game::Electrolyzing*>(stage)) kind = Stage::Electrolyzing;
-        }
-        if (busy) {
-            running = kind;
-            ++count;
-        }
+    const auto note = [&](const game::Progress* stage, Stage kind) {
+        if (stage == nullptr || !Shown(stage->sceneParent.Get())) return;
+        running = kind;
+        ++count;
+    };
+    if (const game::Throwing* throwing = throwing_.Get();
+        throwing != nullptr && throwing->CurrentPhase() != game::Throwing::Phase::Idle) {
+        running = Stage::Throwing;
+        ++count;
     }
+    note(scraping_.Get(), Stage::Scraping);
+    note(chiseling_.Get(), Stage::Chiseling);
+    note(cleaning_.Get(), Stage::Cleaning);
+    note(trading_.Get(), Stage::Trading);
+    note(electrolyzing_.Get(), Stage::Electrolyzing);
     return count == 1 ? running : Stage::None;
 }
 
@@ -265,7 +279,7 @@ void Bot::Enter(Stage stage, engine::Engine& engine) {
     if (stage == Stage::None || stage == Stage::Throwing) return;
     if (stage == Stage::Trading) {
         const game::Manager* manager = manager_.Get();
-        const auto* trading = As<game::Trading>(stages_);
+        const game::Trading* trading = trading_.Get();
         if (!road_.active && trading != nullptr && trading->currentObject) {
             road_.active = true;
             road_.find = trading->currentObject;
@@ -311,7 +325,7 @@ void Bot::BeforeFrame(engine::Engine& engine, std::uint64_t /*frame*/, PointerSi
     const game::Manager* manager = manager_.Get();
     if (manager == nullptr || !manager->PlayStarted()) return;
     View view;
-    view.camera = engine::Camera::Main(engine.GetScene());
+    view.camera = MainCamera();
     view.width = engine.ScreenWidth();
     view.height = engine.ScreenHeight();
     if (view.width <= 0 || view.height <= 0 || view.camera == nullptr) {
@@ -370,7 +384,7 @@ void Bot::BeforeFrame(engine::Engine& engine, std::uint64_t /*frame*/, PointerSi
 // --- The sea -------------------------------------------------------------------------------
 
 void Bot::ChooseThrow(engine::Engine& engine, const View& view) {
-    const auto* throwing = As<game::Throwing>(stages_);
+    const game::Throwing* throwing = throwing_.Get();
     const game::Manager* manager = manager_.Get();
     // The sea as seen from the rod: out along the camera's view, flat on the water.
     const engine::Transform& eye = view.camera->GetNode().GetTransform();
@@ -428,7 +442,7 @@ void Bot::ChooseThrow(engine::Engine& engine, const View& view) {
 }
 
 void Bot::PlayThrowing(engine::Engine& engine, const View& view, PointerSink& sink) {
-    const auto* throwing = As<game::Throwing>(stages_);
+    const game::Throwing* throwing = throwing_.Get();
     if (throwing == nullptr || !throwing->magnet) return;
     using Phase = game::Throwing::Phase;
     const Phase phase = throwing->CurrentPhase();
@@ -526,9 +540,9 @@ void Bot::PlayThrowing(engine::Engine& engine, const View& view, PointerSink& si
 
 void Bot::PlayTool(engine::Engine& engine, const View& view, PointerSink& sink) {
     const game::Progress* stage = nullptr;
-    const auto* chisel = As<game::Chiseling>(stages_);
-    const auto* nozzle = As<game::Cleaning>(stages_);
-    const auto* spatula = As<game::Scraping>(stages_);
+    const game::Chiseling* chisel = chiseling_.Get();
+    const game::Cleaning* nozzle = cleaning_.Get();
+    const game::Scraping* spatula = scraping_.Get();
     if (stage_ == Stage::Chiseling) stage = chisel;
     if (stage_ == Stage::Cleaning) stage = nozzle;
     if (stage_ == Stage::Scraping) stage = spatula;
@@ -689,7 +703,7 @@ void Bot::PlayTool(engine::Engine& engine, const View& view, PointerSink& sink) 
 // --- The bath -------------------------------------------------------------------------------
 
 void Bot::PlayBath(engine::Engine& engine, const View& view, PointerSink& sink) {
-    const auto* bath = As<game::Electrolyzing>(stages_);
+    const game::Electrolyzing* bath = electrolyzing_.Get();
     if (bath == nullptr || !bath->Busy()) {
         finger_.Lift(sink);
         return;
@@ -764,7 +778,7 @@ void Bot::PlayBath(engine::Engine& engine, const View& view, PointerSink& sink) 
 
 void Bot::PlayTrading(engine::Engine& engine, const View& view, PointerSink& sink) {
     (void)view;
-    const auto* trading = As<game::Trading>(stages_);
+    const game::Trading* trading = trading_.Get();
     const game::Manager* manager = manager_.Get();
     if (trading == nullptr || manager == nullptr) return;
     road_.money = manager->money;
