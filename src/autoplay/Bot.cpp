@@ -407,6 +407,11 @@ void Bot::ChooseThrow(engine::Engine& engine, const View& view) {
         lying[count++] = {glm::dot(d, rightward_), glm::dot(d, outward_)};
     }
 
+    const float w = static_cast<float>(view.width);
+    // Low on the screen, where a thumb starts a swipe up; lower on a wide screen.
+    const float startY =
+        static_cast<float>(view.height) *
+        (view.height >= view.width ? random_.Uniform(0.12f, 0.16f) : random_.Uniform(0.05f, 0.08f));
     Vec2 swipe{0.0f, ThrowAim::kGuessUp};
     if (options_.miss) {
         // Where the model says the magnet comes down farthest from every find, among short
@@ -426,16 +431,23 @@ void Bot::ChooseThrow(engine::Engine& engine, const View& view) {
             }
         }
     } else if (count > 0) {
-        std::size_t nearest = 0;
-        for (std::size_t i = 1; i < count; ++i) {
-            if (glm::length(lying[i]) < glm::length(lying[nearest])) nearest = i;
+        // The nearest find a swipe on this screen reaches (on a wide screen the longest
+        // swipe up is short), else the nearest of all.
+        const float longest = (static_cast<float>(view.height) * 0.95f - startY) / w;
+        std::optional<std::size_t> nearest;
+        std::optional<std::size_t> reachable;
+        for (std::size_t i = 0; i < count; ++i) {
+            const float d = glm::length(lying[i]);
+            if (!nearest || d < glm::length(lying[*nearest])) nearest = i;
+            if (aim_.SwipeFor(lying[i]).y <= longest &&
+                (!reachable || d < glm::length(lying[*reachable]))) {
+                reachable = i;
+            }
         }
-        swipe = aim_.SwipeFor(lying[nearest]);
+        swipe = aim_.SwipeFor(lying[reachable ? *reachable : *nearest]);
         swipe += Vec2(random_.Uniform(-0.004f, 0.004f), random_.Uniform(-0.004f, 0.004f));
     }
-    const float w = static_cast<float>(view.width);
-    const Vec2 start{w * random_.Uniform(0.46f, 0.54f),
-                     static_cast<float>(view.height) * random_.Uniform(0.12f, 0.16f)};
+    const Vec2 start{w * random_.Uniform(0.46f, 0.54f), startY};
     swipeFrom_ = InputSpot(engine, start);
     swipeTo_ = finger_.Clamp(swipeFrom_ + swipe * w);
     swipeSpeed_ = random_.Uniform(1100.0f, 1700.0f);
@@ -483,6 +495,7 @@ void Bot::PlayThrowing(engine::Engine& engine, const View& view, PointerSink& si
             swipeMade_ = (finger_.At() - swipeFrom_) / w;
             finger_.Lift(sink);
             ++throws_;
+            stageSince_ = gameNow_;  // every throw is a new try, however many came before
             road_ = Road{};
             road_.started = throwPressed_;
             road_.stages = ToString(Stage::Throwing);
@@ -526,9 +539,18 @@ void Bot::PlayThrowing(engine::Engine& engine, const View& view, PointerSink& si
                     road_.active = true;
                     road_.find = throwing->magnet->currentObject;
                     road_.name = caught->GetNode().Name();
+                    missesInARow_ = 0;
                 } else {
                     ++misses_;
+                    ++missesInARow_;
                     missed_ = true;
+                    if (missesInARow_ >= options_.mostMissesInARow && !options_.miss) {
+                        stuck_ = std::to_string(missesInARow_) +
+                                 " throws in a row caught nothing (the finds left lie beyond "
+                                 "every swipe this screen has room for)";
+                        Finish(sink);
+                        return;
+                    }
                 }
             }
             if (phase == Phase::Aiming) throwStep_ = ThrowStep::Wait;

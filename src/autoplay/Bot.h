@@ -41,6 +41,9 @@ struct BotOptions {
     // A stage that runs this long in game seconds without ending is a soft lock: the bot
     // says so and stops.
     double stuckSeconds = 240.0;
+    // So many throws in a row that catch nothing: the bot cannot reach what is left, and
+    // says so and stops.
+    int mostMissesInARow = 12;
 };
 
 // One find sold.
@@ -187,6 +190,7 @@ private:
     Road road_;
     std::vector<Sale> sales_;
     int misses_ = 0;
+    int missesInARow_ = 0;
     int throws_ = 0;
     std::string stuck_;
     double firstTime_ = 0.0;
