@@ -761,7 +761,10 @@ TEST(Program, TheWindowPlaysTheDemo) {
     const Outcome run = RunGame(dir, {"--autoplay", "--frames", "120", "--width", "360", "--height",
                                       "640", "--data-dir", "data", "--seed", "2"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_THAT(run.out, HasSubstr("autoplay: 0 finds sold for $0 in 2.0 s of game time"));
+    // The window's frames follow the wall clock: how much game time 120 of them make varies.
+    EXPECT_TRUE(std::regex_search(
+        run.out, std::regex(R"(^autoplay: 0 finds sold for \$0 in [0-9]+\.[0-9] s of game time)")))
+        << run.out;
 }
 
 }  // namespace
