@@ -186,6 +186,24 @@ TEST(Autoplay, AThrowThatMissesEverythingFailsTheStageAndTheLevelAndCountsNothin
     EXPECT_EQ(events[3].number, 1);
 }
 
+TEST(Autoplay, TakenOutOfTheBathPastTheWindowAFindIsOnlyGoodEnough) {
+    autoplay::BotOptions options;
+    options.finds = 3;
+    options.overdoBath = true;
+    const Played played = PlayHeadless(FreshFolder("overdo"), 13, options, kSceneFrames);
+    ASSERT_EQ(played.sales.size(), 3u);
+    int bathed = 0;
+    for (const autoplay::Sale& sale : played.sales) {
+        SCOPED_TRACE(sale.name);
+        const content::FindDefinition* find = FindNamed(sale.name);
+        ASSERT_NE(find, nullptr);
+        const bool bath = find->Enabled(content::Stage::Electrolyzing);
+        EXPECT_EQ(sale.rating, bath ? "Good Enough" : "-");
+        bathed += bath ? 1 : 0;
+    }
+    EXPECT_GT(bathed, 0);
+}
+
 TEST(Autoplay, TheSameSeedPlaysTheSameGameByteForByte) {
     autoplay::BotOptions options;
     options.finds = 2;
