@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string_view>
 #include <utility>
 
 #include "engine/graphics/Camera.h"
@@ -806,11 +807,9 @@ void Bot::PlayTrading(engine::Engine& engine, const View& view, PointerSink& sin
     road_.money = manager->money;
     if (const engine::Text* price = trading->valueText.Get();
         price != nullptr && Shown(&price->GetNode())) {
-        const std::string& line = price->GetText();
-        const std::string correct = game::Trading::kCorrectItemText;
-        const std::string wrong = game::Trading::kWrongItemText;
-        if (line.compare(0, correct.size(), correct) == 0) road_.wanted = true;
-        if (line.compare(0, wrong.size(), wrong) == 0) road_.wanted = false;
+        const std::string_view line = price->GetText();
+        if (line.starts_with(game::Trading::kCorrectItemText)) road_.wanted = true;
+        if (line.starts_with(game::Trading::kWrongItemText)) road_.wanted = false;
     }
     if (finger_.Down()) {
         if (--holdFrames_ <= 0) finger_.Lift(sink);

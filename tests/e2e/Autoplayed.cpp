@@ -90,7 +90,7 @@ const content::FindDefinition* FindNamed(const std::string& name) {
 
 Played PlayHeadless(const std::filesystem::path& dataDirectory, std::uint64_t seed,
                     autoplay::BotOptions options, std::uint64_t frameLimit,
-                    autoplay::SinkWrapper wrap) {
+                    autoplay::SinkWrapper wrap, const SourceAround& around) {
     app::AppOptions app;
     app.headless = true;
     app.autoplay = true;
@@ -113,7 +113,7 @@ Played PlayHeadless(const std::filesystem::path& dataDirectory, std::uint64_t se
     options.seed = seed;
     autoplay::Bot bot(options);
     autoplay::PointerHooks hooks;
-    hooks.source = &bot;
+    hooks.source = around ? &around(bot) : &bot;
     hooks.wrap = std::move(wrap);
     played.loadsAtStart = engine->SceneLoadCount();
     const std::atomic<int> never{0};

@@ -109,5 +109,50 @@ TEST(BotLimits, TheBotsJitterComesFromItsOwnSeed) {
     EXPECT_FALSE(same(first, other));
 }
 
+// Counts the allocations made inside the bot's look and act, frame by frame.
+class Counting final : public autoplay::PointerSource {
+public:
+    explicit Counting(autoplay::Bot& bot) : bot_(bot) {}
+    void BeforeFrame(engine::Engine& engine, std::uint64_t frame,
+                     autoplay::PointerSink& sink) override {
+        const std::uint64_t before = AllocationCount();
+        const autoplay::Bot::Stage stage = bot_.CurrentStage();
+        bot_.BeforeFrame(engine, frame, sink);
+        const std::uint64_t made = AllocationCount() - before;
+        ++frames;
+        // A new stage, a throw or a sale starts a line of the bot's report: those may.
+        if (made > 0 && bot_.CurrentStage() == stage && bot_.Sales().size() == sales_ &&
+            bot_.Throws() == throws_) {
+            ++framesThatAllocated;
+        }
+        sales_ = bot_.Sales().size();
+        throws_ = bot_.Throws();
+    }
+    bool Done() const override { return bot_.Done(); }
+    int frames = 0;
+    int framesThatAllocated = 0;
+
+private:
+    autoplay::Bot& bot_;
+    std::size_t sales_ = 0;
+    int throws_ = 0;
+};
+
+TEST(BotLimits, TheBotAllocatesNothingFrameByFrame) {
+    std::optional<Counting> counting;
+    autoplay::BotOptions options;
+    options.finds = 2;
+    const Played played = PlayHeadless(
+        FreshFolder("allocations"), 17, options, 60 * 60 * 5, {},
+        [&](autoplay::Bot& bot) -> autoplay::PointerSource& { return counting.emplace(bot); });
+    ASSERT_EQ(played.sales.size(), 2u);
+    ASSERT_TRUE(counting);
+    EXPECT_GT(counting->frames, 3000);
+    // A handful of frames in thousands: the first look at a new scene, and the engine's own
+    // queues and caches (the pointer queue, the event system's draw list) filling on first
+    // use. Per frame, nothing.
+    EXPECT_LE(counting->framesThatAllocated, 6);
+}
+
 }  // namespace
 }  // namespace e2e
