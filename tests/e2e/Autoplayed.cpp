@@ -1,7 +1,6 @@
 #include "Autoplayed.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <atomic>
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include <system_error>
 
 #include "app/AppOptions.h"
+#include "app/TestFolder.h"
 #include "app/Scenes.h"
 #include "app/Services.h"
 #include "engine/runtime/Engine.h"
@@ -19,29 +19,6 @@
 
 namespace e2e {
 namespace {
-
-const std::filesystem::path& ProcessFolder() {
-    struct Folder {
-        Folder() {
-            std::string pattern =
-                (std::filesystem::path(testing::TempDir()) / "seafinds-e2e-XXXXXX").string();
-            if (mkdtemp(pattern.data()) == nullptr) {
-                std::perror(("cannot make a temporary folder like " + pattern).c_str());
-                std::abort();
-            }
-            path = pattern;
-        }
-        Folder(const Folder&) = delete;
-        Folder& operator=(const Folder&) = delete;
-        ~Folder() {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-        std::filesystem::path path;
-    };
-    static const Folder folder;
-    return folder.path;
-}
 
 const std::filesystem::path kAssets = std::filesystem::path(SEAFINDS_SOURCE_DIR) / "assets";
 
@@ -64,7 +41,7 @@ private:
 
 std::filesystem::path FreshFolder(const std::string& name) {
     static int made = 0;
-    const std::filesystem::path folder = ProcessFolder() / (name + "-" + std::to_string(++made));
+    const std::filesystem::path folder = app::test::ProcessFolder() / (name + "-" + std::to_string(++made));
     std::filesystem::create_directories(folder);
     return folder;
 }

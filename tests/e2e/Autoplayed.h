@@ -13,8 +13,8 @@
 
 namespace e2e {
 
-// A folder of its own for each call, under this test process's temporary folder (made
-// with mkdtemp on first use, removed with everything in it when the process ends).
+// A folder of its own for each call, under this test process's temporary folder
+// (app::test::ProcessFolder: removed with everything in it when the process ends).
 std::filesystem::path FreshFolder(const std::string& name);
 
 // The shipped catalogue of finds, read once.
