@@ -278,21 +278,31 @@ void Bot::Enter(Stage stage, engine::Engine& engine) {
     toolSpeed_ = random_.Uniform(700.0f, 1100.0f);
     if (stage == Stage::Throwing) throwStep_ = ThrowStep::Wait;
     if (stage == Stage::None || stage == Stage::Throwing) return;
+    // A road the bot did not see begin (play opened at a later stage) starts here.
+    const game::Progress* running = nullptr;
+    if (stage == Stage::Scraping) running = scraping_.Get();
+    if (stage == Stage::Chiseling) running = chiseling_.Get();
+    if (stage == Stage::Cleaning) running = cleaning_.Get();
+    if (stage == Stage::Trading) running = trading_.Get();
+    if (stage == Stage::Electrolyzing) running = electrolyzing_.Get();
+    if (!road_.active && running != nullptr && running->currentObject) {
+        road_ = Road{};
+        road_.active = true;
+        road_.find = running->currentObject;
+        road_.name = running->currentObject->GetNode().Name();
+        road_.started = gameNow_;
+    }
     if (stage == Stage::Trading) {
         const game::Manager* manager = manager_.Get();
-        const game::Trading* trading = trading_.Get();
-        if (!road_.active && trading != nullptr && trading->currentObject) {
-            road_.active = true;
-            road_.find = trading->currentObject;
-            road_.name = trading->currentObject->GetNode().Name();
-            road_.started = gameNow_;
-        }
         road_.trading = true;
         road_.moneyBefore = manager != nullptr ? manager->money : 0;
         road_.money = road_.moneyBefore;
         pressedButton_ = -1;
     }
-    if (road_.active) road_.stages += std::string(" ") + ToString(stage);
+    if (road_.active) {
+        if (!road_.stages.empty()) road_.stages += ' ';
+        road_.stages += ToString(stage);
+    }
 }
 
 void Bot::BeforeFrame(engine::Engine& engine, std::uint64_t /*frame*/, PointerSink& sink) {

@@ -11,9 +11,9 @@
 #include <system_error>
 
 #include "app/AppOptions.h"
-#include "app/TestFolder.h"
 #include "app/Scenes.h"
 #include "app/Services.h"
+#include "app/TestFolder.h"
 #include "engine/runtime/Engine.h"
 #include "engine/services/Log.h"
 
@@ -41,7 +41,8 @@ private:
 
 std::filesystem::path FreshFolder(const std::string& name) {
     static int made = 0;
-    const std::filesystem::path folder = app::test::ProcessFolder() / (name + "-" + std::to_string(++made));
+    const std::filesystem::path folder =
+        app::test::ProcessFolder() / (name + "-" + std::to_string(++made));
     std::filesystem::create_directories(folder);
     return folder;
 }
@@ -67,13 +68,15 @@ const content::FindDefinition* FindNamed(const std::string& name) {
 
 Played PlayHeadless(const std::filesystem::path& dataDirectory, std::uint64_t seed,
                     autoplay::BotOptions options, std::uint64_t frameLimit,
-                    autoplay::SinkWrapper wrap, const SourceAround& around) {
+                    autoplay::SinkWrapper wrap, const SourceAround& around,
+                    std::optional<int> startStage) {
     app::AppOptions app;
     app.headless = true;
     app.autoplay = true;
     app.seed = seed;
     app.dataDirectory = dataDirectory;
     app.assetsDirectory = kAssets;
+    app.startStage = startStage;
     Played played;
     const app::SceneChoiceResult scenes = app::ChooseScenes(app, {});
     if (!scenes.choice) {
