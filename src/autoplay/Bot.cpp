@@ -614,7 +614,7 @@ void Bot::PlayTool(engine::Engine& engine, const View& view, PointerSink& sink) 
 
     // What to work on: the nearest piece still on the find (mud, crust), or, for dirt, a
     // sweep across the find.
-    const engine::Transform* piece = target_.Get();
+    engine::Transform* piece = target_.Get();
     const double giveUp = stage_ == Stage::Chiseling ? 1.6 : 1.2;
     const auto stillOn = [&](const engine::Transform* t) {
         if (t == nullptr) return false;
@@ -642,7 +642,7 @@ void Bot::PlayTool(engine::Engine& engine, const View& view, PointerSink& sink) 
     if (piece == nullptr && stage_ != Stage::Cleaning) {
         float nearest = std::numeric_limits<float>::max();
         bool anyLeft = false;
-        const auto consider = [&](const engine::Transform& t) {
+        const auto consider = [&](engine::Transform& t) {
             anyLeft = true;
             if (skipped(&t)) return;
             const std::optional<Vec2> at = view.Screen(t.Position());
@@ -666,7 +666,7 @@ void Bot::PlayTool(engine::Engine& engine, const View& view, PointerSink& sink) 
         if (piece == nullptr && anyLeft && !skipped_.empty())
             skipped_.clear();  // try them all again
         if (piece != nullptr) {
-            target_ = const_cast<engine::Transform*>(piece);
+            target_ = piece;
             targetSince_ = gameNow_;
         }
     }
