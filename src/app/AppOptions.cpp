@@ -81,7 +81,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--height", "PIXELS"},      {"--render-icon", "FILE"},
     {"--icon-size", "N"},        {"--tuning", "FILE"},
     {"--start-stage", "N"},      {"--start-find", "K"},
-    {"--assets", "DIR"},
+    {"--assets", "DIR"},         {"--finds", "N"},
 };
 
 // "--help" (or "-h") or "--version" when one is anywhere on the command line (before a
@@ -158,7 +158,8 @@ std::string HelpFooter() {
            "           fails its check\n"
            "  2        a bad command line, or a --start-stage / --start-find that the\n"
            "           catalogue cannot open\n"
-           "  3        a headless run in which game code failed (the count is printed)\n"
+           "  3        a headless run in which game code failed (the count is printed), or\n"
+           "           whose --autoplay found a stage it could not finish\n"
            "  130, 143 SIGINT or SIGTERM stopped the run before its --frames or --screenshot\n"
            "           were done\n";
 }
@@ -191,6 +192,10 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     std::string iconSizeText;
     bool inspector = false;
     std::string tuningPath;
+    bool autoplay = false;
+    std::string findsText;
+    bool autoplayMiss = false;
+    bool autoplayOverdo = false;
 
     auto* headlessFlag = cli.add_flag(
         "--headless", headless,
@@ -256,8 +261,21 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     auto* assetsOption = cli.add_option("--assets", assetsDirectory,
                                         "Where the game's assets are (default: beside the game)")
                              ->type_name("DIR");
+    auto* autoplayFlag = cli.add_flag(
+        "--autoplay", autoplay,
+        "The game plays itself through the pointer: a demo in the window; with --headless "
+        "as fast as it goes, ending once the harbour is sold out (or --finds are sold). "
+        "Prints a line per find sold and a summary");
+    auto* findsOption =
+        cli.add_option("--finds", findsText, "With --autoplay: stop once N finds are sold")
+            ->type_name("N");
+    auto* missFlag = cli.add_flag("--autoplay-miss", autoplayMiss,
+                                  "With --autoplay: throw once where no find lies, then stop");
+    auto* overdoFlag =
+        cli.add_flag("--autoplay-overdo", autoplayOverdo,
+                     "With --autoplay: leave every find in the bath past its perfect window");
     // For the renderer's own checks: its test scene in place of the harbour.
-    cli.add_flag("--test-scene", testScene)->group("");
+    auto* testSceneFlag = cli.add_flag("--test-scene", testScene)->group("");
     cli.footer(HelpFooter());
 
     screenshotOption->excludes(headlessFlag);
@@ -267,9 +285,16 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     startFindOption->needs(startStageOption);
     inspectorFlag->excludes(headlessFlag);
     iconSizeOption->needs(iconOption);
-    for (CLI::Option* other : {static_cast<CLI::Option*>(headlessFlag), framesOption,
-                               screenshotOption, static_cast<CLI::Option*>(fullscreenFlag),
-                               static_cast<CLI::Option*>(inspectorFlag), tuningOption}) {
+    findsOption->needs(autoplayFlag);
+    missFlag->needs(autoplayFlag);
+    overdoFlag->needs(autoplayFlag);
+    missFlag->excludes(findsOption);
+    missFlag->excludes(overdoFlag);
+    autoplayFlag->excludes(testSceneFlag);
+    for (CLI::Option* other :
+         {static_cast<CLI::Option*>(headlessFlag), framesOption, screenshotOption,
+          static_cast<CLI::Option*>(fullscreenFlag), static_cast<CLI::Option*>(inspectorFlag),
+          tuningOption, static_cast<CLI::Option*>(autoplayFlag)}) {
         iconOption->excludes(other);
     }
 
@@ -301,6 +326,9 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     options.headless = headless;
     options.fullscreen = fullscreen;
     options.inspector = inspector;
+    options.autoplay = autoplay;
+    options.autoplayMiss = autoplayMiss;
+    options.autoplayOverdo = autoplayOverdo;
     std::string problem;
     constexpr int kMaximumInt = std::numeric_limits<int>::max();
 
@@ -383,6 +411,10 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
             return Failure(OneLineFailure("--assets needs a directory, got an empty name"));
         }
         options.assetsDirectory = assetsDirectory;
+    }
+    if (findsOption->count() > 0) {
+        options.finds = ParseWhole<int>("--finds", findsText, 1, kMaximumInt, problem);
+        if (!options.finds) return Failure(OneLineFailure(problem));
     }
     options.testScene = testScene;
     if (tuningOption->count() > 0) {

@@ -35,6 +35,10 @@ struct AppOptions {
     std::filesystem::path tuningPath;  // overrides of tuning fields to load; empty: none
     std::filesystem::path iconPath;    // ends in .png; empty: no icon to draw
     int iconSize = kDefaultIconSize;   // pixels per side of the icon drawn into iconPath
+    bool autoplay = false;             // the bot plays (autoplay::Bot)
+    std::optional<int> finds;          // with autoplay: stop once this many are sold (>= 1)
+    bool autoplayMiss = false;         // with autoplay: one throw that misses, then stop
+    bool autoplayOverdo = false;       // with autoplay: bath past the perfect window
 
     static constexpr int kStageCount = 6;  // stage controllers a game can open at
     static constexpr int kDefaultIconSize = 256;

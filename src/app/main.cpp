@@ -1,11 +1,13 @@
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "app/App.h"
 #include "app/AppOptions.h"
+#include "app/AutoplayRun.h"
 #include "app/HeadlessLoop.h"
 #include "app/Scenes.h"
 #include "app/Screenshot.h"
@@ -40,13 +42,27 @@ int RunHeadless(const app::AppOptions& options, const app::DataLocation& data,
         Say(app::kHarbourRefused);
         return app::kExitCannotStart;
     }
-    if (!options.frames) Say("running headless until interrupted (Ctrl+C or SIGTERM stops it)");
+    std::unique_ptr<autoplay::Bot> bot;
+    autoplay::PointerHooks hooks;
+    if (options.autoplay) {
+        bot = app::MakeBot(options, *options.seed, stdout);
+        hooks.source = bot.get();
+    } else if (!options.frames) {
+        Say("running headless until interrupted (Ctrl+C or SIGTERM stops it)");
+    }
     std::optional<std::uint64_t> frames;
     if (options.frames) frames = static_cast<std::uint64_t>(*options.frames);
     const app::HeadlessRun run =
-        app::RunHeadless(*engine, frames, options.width, options.height, app::StopSignal());
+        app::RunHeadless(*engine, frames, options.width, options.height, app::StopSignal(), hooks);
     if (run.stopSignal != 0) Say(app::HeadlessSummary(run));
     if (run.faults > 0) Say(app::FaultsLine(run));
+    if (bot) {
+        std::printf("%s\n", bot->SummaryLine().c_str());
+        if (!bot->Stuck().empty() && run.faults == 0) {
+            Say("autoplay: " + bot->Stuck());
+            return app::kExitFaults;
+        }
+    }
     return app::HeadlessExitCode(run, options.frames.has_value());
 }
 
@@ -60,7 +76,10 @@ int main(int argc, char** argv) {
     std::fputs(commandLine.output.c_str(), stdout);
     std::fputs(commandLine.errors.c_str(), stderr);
     if (!commandLine.options) return commandLine.exitCode;
-    const app::AppOptions& options = *commandLine.options;
+    // The bot plays with the run's seed: a fresh one is fixed (and said) here, once.
+    const app::AppOptions options = commandLine.options->autoplay
+                                        ? app::WithSeed(*commandLine.options, Say)
+                                        : *commandLine.options;
 
     // The icon is drawn without a window, a GPU or a data directory (at build time).
     if (options.RendersIcon()) {
@@ -95,6 +114,14 @@ int main(int argc, char** argv) {
     }
 
     if (options.headless) return RunHeadless(options, data, *scenes.choice);
-    app::App game(options, std::move(data), *scenes.choice);
-    return game.Run();
+    std::unique_ptr<autoplay::Bot> bot;
+    autoplay::PointerHooks hooks;
+    if (options.autoplay) {
+        bot = app::MakeBot(options, *options.seed, stdout);
+        hooks.source = bot.get();
+    }
+    app::App game(options, std::move(data), *scenes.choice, nullptr, hooks);
+    const int code = game.Run();
+    if (bot) std::printf("%s\n", bot->SummaryLine().c_str());
+    return code;
 }
