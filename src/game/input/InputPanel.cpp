@@ -9,7 +9,12 @@ namespace game {
 std::optional<float> InputPanel::ReferenceFactor() const {
     const int width = GetEngine().ScreenWidth();
     if (width <= 0) return std::nullopt;
-    return kReferenceWidth / static_cast<float>(width);
+    // A window wider than tall (a desktop in full screen) measures by its height: by its
+    // width, the longest swipe such a screen has room for would be too short to throw to
+    // the farthest finds. Portrait and square screens are unchanged.
+    const int height = GetEngine().ScreenHeight();
+    const int across = height > 0 && height < width ? height : width;
+    return kReferenceWidth / static_cast<float>(across);
 }
 
 void InputPanel::OnCreate() {

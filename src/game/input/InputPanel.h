@@ -25,8 +25,10 @@ namespace game {
 //                 onDragFullInfo(the event system's record, unchanged)
 //   pointer up    onTouchEnd(position)
 // Reference units: pixels × 1536 / W, W the screen width in pixels at the moment of the
-// call, the same factor on both axes, so the screen is always 1536 units wide. While W
-// is not positive (a minimised window) the panel raises nothing.
+// call, the same factor on both axes, so a portrait screen is always 1536 units wide. A
+// screen wider than tall takes its height for W, so it is 1536 units high and a swipe
+// across it reaches as far as on a square screen. While the width is not positive (a
+// minimised window) the panel raises nothing.
 //
 // Stage controllers subscribe through InputPanel::Instance while they are active and
 // remove exactly the listeners they added.
@@ -45,7 +47,8 @@ public:
     void EnableInput();
     void DisableInput();
 
-    // Reference units per screen pixel now (1536 / W), or none while W is not positive.
+    // Reference units per screen pixel now (1536 / W), or none while the width is not
+    // positive.
     std::optional<float> ReferenceFactor() const;
 
     void OnCreate() override;

@@ -118,8 +118,30 @@ TEST_F(InputPanelTest, ScreenOfZeroWidthRaisesNothing) {
     EXPECT_FALSE(game.Panel().ReferenceFactor().has_value());
     EXPECT_TRUE(Take().empty());
 
-    game.engine.SetScreenSize(1536, 100);
+    game.engine.SetScreenSize(1536, 0);
     EXPECT_FLOAT_EQ(*game.Panel().ReferenceFactor(), 1.0f);
+}
+
+TEST_F(InputPanelTest, TheScreensShorterSideIsItsReferenceWidth) {
+    // Portrait and square screens go by their width; a screen wider than tall by its
+    // height, so the swipe its height allows throws as far as on a square screen.
+    struct Case {
+        int width, height;
+        float factor;
+    };
+    for (const Case c : {Case{1080, 1920, 1536.0f / 1080.0f}, Case{768, 768, 2.0f},
+                         Case{1920, 1080, 1536.0f / 1080.0f}, Case{1536, 100, 15.36f}}) {
+        game.engine.SetScreenSize(c.width, c.height);
+        EXPECT_FLOAT_EQ(*game.Panel().ReferenceFactor(), c.factor) << c.width << "x" << c.height;
+    }
+    // Twice as wide as tall: one unit a pixel, where by its width it would be a half.
+    game.engine.SetScreenSize(3072, 1536);
+    game.Down({300, 200});
+    game.Move({330, 200});
+    game.Up({330, 200});
+    game.Step();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"start 300,200", "drag 30,0", "at 330,200",
+                                                "record", "end 330,200"}));
 }
 
 TEST_F(InputPanelTest, DisabledInputRaisesNothing) {
