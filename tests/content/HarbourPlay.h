@@ -21,8 +21,9 @@ std::optional<engine::Vec3> ThrowAndLand(Harbour& harbour, Swipe swipe, float li
 
 // The swipe that lands the magnet over the world point (x, z) in a fresh harbour, found by
 // throwing again and again in harbours made for it (each with the real physics), starting
-// from a guess and correcting by where each throw came down. None when no throw within the
-// stage's limits comes within `tolerance` metres.
+// from a guess and correcting by where each throw came down. A throw that catches the find
+// lying at (x, z) counts as landing there. None when no throw within the stage's limits
+// comes within `tolerance` metres or catches that find.
 std::optional<Swipe> AimAt(engine::Vec2 target, float tolerance = 0.35f, int attempts = 8);
 
 }  // namespace content::test

@@ -16,6 +16,13 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "game/flow/CollectableObject.h"
+#include "game/sea/Magnet.h"
+#include "game/sea/Throwing.h"
+#include "game/stages/Chiseling.h"
+#include "game/stages/Cleaning.h"
+#include "game/stages/Scraping.h"
+#include "game/trading/Customer.h"
+#include "game/trading/Trading.h"
 #include "render/GlContext.h"
 #include "render/Renderer.h"
 
@@ -25,15 +32,25 @@ namespace {
 constexpr int kWidth = 270;
 constexpr int kHeight = 480;
 
-struct StageView {
-    int stage;
-    const char* tool;  // the node that is the stage's tool
-};
-
-constexpr StageView kViews[] = {
-    {0, "Magnet"}, {1, "Spatula"},    {2, "Chisel tool"},
-    {3, "Nozzle"}, {4, "Customer A"}, {5, "Bath tank"},
-};
+// The node that is the stage's tool (the magnet at the sea, the customer at the counter).
+engine::Node* ToolOf(Harbour& harbour, int stage) {
+    switch (stage) {
+        case 0:
+            return &harbour.StageAs<game::Throwing>(0).magnet->GetNode();
+        case 1:
+            return &harbour.StageAs<game::Scraping>(1).equipmentParent->GetNode();
+        case 2:
+            return &harbour.StageAs<game::Chiseling>(2).equipment->GetNode();
+        case 3:
+            return &harbour.StageAs<game::Cleaning>(3).equipment->GetNode();
+        case 4:
+            return &harbour.StageAs<game::Trading>(4).customers.at(0)->GetNode();
+        case 5:
+            return harbour.engine.GetScene().FindNode("Bath Frame");
+        default:
+            return nullptr;
+    }
+}
 
 class HarbourRender : public ::testing::Test {
 protected:
@@ -97,16 +114,16 @@ protected:
 };
 
 TEST_F(HarbourRender, EachStageOpenedDirectlyShowsItsFindAndItsTool) {
-    for (const StageView& view : kViews) {
-        const HarbourStart start{view.stage, FirstFindThrough(ShippedCatalogue(), view.stage)};
-        SCOPED_TRACE("stage " + std::to_string(view.stage));
+    for (int stage = 0; stage < kHarbourStageCount; ++stage) {
+        const HarbourStart start{stage, FirstFindThrough(ShippedCatalogue(), stage)};
+        SCOPED_TRACE("stage " + std::to_string(stage));
         Harbour harbour(start, kWidth, kHeight);
         harbour.StepSeconds(1.5f);  // the flash has faded, the bubble has come
         engine::Node& find = harbour.Find(start.findIndex)->GetNode();
-        engine::Node* tool = harbour.engine.GetScene().FindNode(view.tool);
-        ASSERT_NE(tool, nullptr) << view.tool;
+        engine::Node* tool = ToolOf(harbour, stage);
+        ASSERT_NE(tool, nullptr);
         const int pixels = kWidth * kHeight;
-        if (view.stage == 0) {
+        if (stage == 0) {
             // At the sea the find lies out on the water; the magnet hangs at the rod.
             EXPECT_GT(Changed(harbour, find, 0.0f, 0.0f, 1.0f, 1.0f), 20);
             EXPECT_GT(Changed(harbour, *tool, 0.0f, 0.0f, 1.0f, 1.0f), 10);
@@ -115,7 +132,7 @@ TEST_F(HarbourRender, EachStageOpenedDirectlyShowsItsFindAndItsTool) {
         // The find (a thin anchor, here, perhaps turned edge-on on the shop's platform)
         // covers a share of the middle of the screen, the tool some of the screen.
         EXPECT_GT(Changed(harbour, find, 0.25f, 0.25f, 0.75f, 0.75f), pixels / 200);
-        EXPECT_GT(Changed(harbour, *tool, 0.0f, 0.0f, 1.0f, 1.0f), pixels / 400) << view.tool;
+        EXPECT_GT(Changed(harbour, *tool, 0.0f, 0.0f, 1.0f, 1.0f), pixels / 400) << tool->Name();
     }
 }
 

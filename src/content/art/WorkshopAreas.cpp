@@ -143,9 +143,10 @@ void BuildScrapeArea(ArtKit& kit, engine::Node& root, engine::Node& spot,
     engine::Node& objectParent = kit.Node("Scrape Holder", &spot.GetTransform());
     art.objectParent = objectParent.GetTransform();
 
-    // The carrier's plane lies 0.34 m in front of the spot, the blade pointing into the
-    // find and a little down.
-    engine::Node& rig = kit.Node("Spatula Rig", &area.GetTransform(), s + Vec3(0.0f, 0.0f, -0.34f));
+    // The carrier's plane lies 0.22 m in front of the spot, the blade pointing into the
+    // find and a little down: its edge sweeps from the front of a round find (0.2 m out
+    // from the spot) back to the middle of a flat one (a coin's face is at the spot).
+    engine::Node& rig = kit.Node("Spatula Rig", &area.GetTransform(), s + Vec3(0.0f, 0.0f, -0.22f));
     art.startPosition = {0.26f, -0.2f};
     engine::Node& carrier = kit.Node("Spatula Carrier", &rig.GetTransform(),
                                      {art.startPosition.x, art.startPosition.y, 0.0f});
