@@ -134,9 +134,15 @@ void WireThrowing(engine::Scene& scene, game::Throwing& throwing, const art::Har
     magnet.startPosition = art.fisher.magnetRestPosition;
     magnet.midPosition = art.magnetMidPosition;
     // A catch hangs from the hook by its top, whatever its size.
-    magnet.objectPullParent =
+    engine::Transform& seat =
         Seat(scene, "Catch Seat", *look.objectPullParent, FindSeat::Edge::Top, kHangGap);
+    magnet.objectPullParent = seat;
     magnet.trailObject = look.trail;
+    // A caught find hangs here with its crust flakes, whose colliders have no body of
+    // their own: a kinematic body of the seat's takes them, so they never join the
+    // flying magnet's shape (its middle would move out to the find and the spinning
+    // magnet would swing about it, metres off its path).
+    seat.GetNode().AddComponent<engine::Rigidbody>().SetKinematic(true);
 
     throwing.magnet = magnet;
     throwing.positionLimiter = kThrowLimit;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "HarbourFixture.h"
@@ -79,6 +80,49 @@ TEST(HarbourThrow, AThrowThatCatchesNothingStartsOver) {
     ThrowAndLand(harbour, *aim);
     harbour.StepSeconds(0.3f);
     EXPECT_EQ(throwing.magnet->currentObject.Get(), harbour.Find(2));
+}
+
+}  // namespace
+}  // namespace content::test
+
+namespace content::test {
+namespace {
+
+// A find caught in flight hangs from the magnet with its crust flakes, whose colliders
+// have no body of their own: they must not become part of the flying magnet's body (whose
+// middle would then lie out at the find, swinging the spinning magnet metres off its
+// path). From the release to the sea the magnet moves a frame's flight at a time.
+TEST(HarbourThrow, AFindCaughtInFlightLeavesTheMagnetOnItsPath) {
+    constexpr int kCrusted = 0;  // the first find has crust flakes
+    ASSERT_GT(ShippedCatalogue().finds[kCrusted].crust.pieces, 0);
+    Harbour layout;
+    const engine::Vec3 lies = layout.Find(kCrusted)->GetTransform().Position();
+    const std::optional<Swipe> swipe = AimAt({lies.x, lies.z});
+    ASSERT_TRUE(swipe.has_value());
+
+    Harbour harbour;
+    harbour.Step();
+    auto& throwing = harbour.StageAs<game::Throwing>(0);
+    const engine::Transform& magnet = throwing.magnet->GetTransform();
+    const engine::Vec2 from{harbour.Width() * 0.5f, harbour.Height() / 7.0f};
+    harbour.Down(from);
+    harbour.Step();
+    harbour.Up(from + harbour.Pixels(swipe->units));
+    ASSERT_TRUE(StepUntil(
+        harbour, [&] { return throwing.CurrentPhase() == game::Throwing::Phase::Flying; }, 2.0f));
+    engine::Vec3 last = magnet.Position();
+    float longest = 0.0f;
+    bool caughtInFlight = false;
+    while (throwing.CurrentPhase() == game::Throwing::Phase::Flying) {
+        harbour.Step();
+        longest = std::max(longest, glm::distance(magnet.Position(), last));
+        last = magnet.Position();
+        caughtInFlight = caughtInFlight || throwing.magnet->currentObject;
+        ASSERT_LT(harbour.engine.GetTime().time, 10.0) << "the magnet never reached the sea";
+    }
+    EXPECT_TRUE(caughtInFlight) << "the throw was meant to catch the find before the sea";
+    // At most about 10 m/s for one physics step of 0.02 s.
+    EXPECT_LT(longest, 0.25f) << "the magnet jumped when it caught the find";
 }
 
 }  // namespace

@@ -19,9 +19,9 @@
 #include "engine/services/Log.h"
 #include "game/GameFixture.h"
 #include "game/flow/Manager.h"
-#include "game/sea/rope/AllocationCounter.h"
 #include "game/sea/rope/CatmullRomSpline.h"
 #include "game/sea/rope/RopeChain.h"
+#include "render/AllocationCounter.h"
 
 namespace game::Rope {
 namespace {
@@ -128,12 +128,12 @@ TEST(RopeController, RedrawAllocatesNothing) {
     scene.engine.Step(kFrame);
     scene.engine.Step(kFrame);
 
-    const std::uint64_t before = test::AllocationCount();
+    const std::uint64_t before = render::test::AllocationCount();
     for (int frame = 0; frame < 120; ++frame) {
         scene.end->SetPosition({0.1f * static_cast<float>(frame), 0.0f, 5.0f});
         scene.engine.Step(kFrame);
     }
-    EXPECT_EQ(test::AllocationCount() - before, 0u);
+    EXPECT_EQ(render::test::AllocationCount() - before, 0u);
     EXPECT_NE(scene.line->GetPosition(0), scene.line->GetPosition(1));
 }
 
