@@ -1,6 +1,8 @@
 #include "HarbourPlay.h"
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Node.h"
@@ -120,6 +122,42 @@ void Finger::Tap(engine::Vec2 at, float restSeconds) {
     Press(at);
     Lift();
     harbour_.StepSeconds(restSeconds);
+}
+
+}  // namespace content::test
+
+namespace content::test {
+
+bool Only(Harbour& harbour, int stage) {
+    return harbour.RunningStages() == std::vector<int>{stage};
+}
+
+std::optional<float> SweepUntil(Harbour& harbour, engine::Vec2 corner, engine::Vec2 size, int rows,
+                                float rowSeconds, const std::function<bool()>& done,
+                                float limitSeconds) {
+    Finger finger(harbour);
+    finger.Press(corner);
+    const double start = harbour.engine.GetTime().time;
+    int row = 0;
+    int step = 1;
+    int pass = 0;
+    constexpr std::array<float, 4> kPassOffsets{0.0f, 0.5f, 0.25f, 0.75f};
+    while (!done()) {
+        if (harbour.engine.GetTime().time - start > limitSeconds) return std::nullopt;
+        finger.Glide({row % 2 == 0 ? corner.x + size.x : corner.x, finger.At().y}, rowSeconds);
+        if (row + step < 0 || row + step > rows) {
+            step = -step;
+            ++pass;
+        }
+        row += step;
+        const float offset = row == 0 || row == rows ? 0.0f : kPassOffsets[pass % 4];
+        const float y =
+            corner.y + size.y * (static_cast<float>(row) + offset) / static_cast<float>(rows);
+        finger.Glide({finger.At().x, y}, rowSeconds * 0.25f);
+    }
+    const double seconds = harbour.engine.GetTime().time - start;
+    if (finger.Down()) finger.Lift();
+    return static_cast<float>(seconds);
 }
 
 }  // namespace content::test

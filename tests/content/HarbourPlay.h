@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "HarbourFixture.h"
@@ -51,6 +52,18 @@ private:
     engine::Vec2 at_{0.0f};
     bool down_ = false;
 };
+
+// Whether `stage` (a position in the manager's progresses) is the one stage running.
+bool Only(Harbour& harbour, int stage);
+
+// Rows of a zig-zag over a box of the screen (`corner` its first corner in pixels, `size`
+// may be negative), each row glided in `rowSeconds`, pressed all along, until `done()`
+// holds; then the finger lifts. Each pass down and up runs its rows a little off the last
+// pass's, as a player's would. Returns the game seconds of the work, or none after
+// `limitSeconds`.
+std::optional<float> SweepUntil(Harbour& harbour, engine::Vec2 corner, engine::Vec2 size, int rows,
+                                float rowSeconds, const std::function<bool()>& done,
+                                float limitSeconds);
 
 // Steps the harbour a frame at a time until `done()` holds; returns the game seconds it
 // took, or none after `limitSeconds`.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "HarbourFixture.h"
+#include "HarbourScreen.h"
 #include "content/HarbourScene.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MeshRenderer.h"
@@ -23,8 +24,6 @@
 #include "game/stages/Scraping.h"
 #include "game/trading/Customer.h"
 #include "game/trading/Trading.h"
-#include "render/GlContext.h"
-#include "render/Renderer.h"
 
 namespace content::test {
 namespace {
@@ -54,63 +53,23 @@ engine::Node* ToolOf(Harbour& harbour, int stage) {
 
 class HarbourRender : public ::testing::Test {
 protected:
-    HarbourRender() : gl_(kWidth, kHeight) {}
+    HarbourRender() : screen_(kWidth, kHeight) {}
 
     void SetUp() override {
-        SEAFINDS_REQUIRE_GL(gl_);
-        std::string error;
-        ASSERT_TRUE(renderer_.Initialise(error)) << error;
+        SEAFINDS_REQUIRE_GL(screen_.Context());
+        const std::string error = screen_.Initialise();
+        ASSERT_EQ(error, "");
     }
 
-    std::vector<std::uint8_t> Draw(Harbour& harbour) {
-        std::vector<std::uint8_t> pixels;
-        renderer_.Render(harbour.engine, kWidth, kHeight);
-        renderer_.ReadPixels(kWidth, kHeight, pixels);
-        return pixels;
+    std::vector<std::uint8_t> Draw(Harbour& harbour) { return screen_.Draw(harbour); }
+    int Changed(Harbour& harbour, engine::Node& node, ScreenBox box) {
+        return static_cast<int>(screen_.Covered(harbour, node, box).size());
+    }
+    std::vector<std::size_t> Covered(Harbour& harbour, engine::Node& node, ScreenBox box) {
+        return screen_.Covered(harbour, node, box);
     }
 
-    // Pixels of the box (fractions of the screen) that differ by more than a shade
-    // between the picture with `node` shown and with it hidden.
-    int Changed(Harbour& harbour, engine::Node& node, float x0, float y0, float x1, float y1) {
-        const std::vector<std::uint8_t> shown = Draw(harbour);
-        node.SetActive(false);
-        const std::vector<std::uint8_t> hidden = Draw(harbour);
-        node.SetActive(true);
-        int changed = 0;
-        for (int y = static_cast<int>(y0 * kHeight); y < static_cast<int>(y1 * kHeight); ++y) {
-            for (int x = static_cast<int>(x0 * kWidth); x < static_cast<int>(x1 * kWidth); ++x) {
-                const std::size_t i =
-                    4 * (static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x));
-                int difference = 0;
-                for (int c = 0; c < 3; ++c) difference += std::abs(shown[i + c] - hidden[i + c]);
-                if (difference > 12) ++changed;
-            }
-        }
-        return changed;
-    }
-
-    // The pixels of the box that `node` covers: those that change when it is hidden.
-    std::vector<std::size_t> Covered(Harbour& harbour, engine::Node& node, float x0, float y0,
-                                     float x1, float y1) {
-        const std::vector<std::uint8_t> shown = Draw(harbour);
-        node.SetActive(false);
-        const std::vector<std::uint8_t> hidden = Draw(harbour);
-        node.SetActive(true);
-        std::vector<std::size_t> covered;
-        for (int y = static_cast<int>(y0 * kHeight); y < static_cast<int>(y1 * kHeight); ++y) {
-            for (int x = static_cast<int>(x0 * kWidth); x < static_cast<int>(x1 * kWidth); ++x) {
-                const std::size_t i =
-                    4 * (static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x));
-                int difference = 0;
-                for (int c = 0; c < 3; ++c) difference += std::abs(shown[i + c] - hidden[i + c]);
-                if (difference > 12) covered.push_back(i);
-            }
-        }
-        return covered;
-    }
-
-    render::test::GlContext gl_;
-    render::Renderer renderer_;
+    HarbourScreen screen_;
 };
 
 TEST_F(HarbourRender, EachStageOpenedDirectlyShowsItsFindAndItsTool) {
@@ -125,14 +84,14 @@ TEST_F(HarbourRender, EachStageOpenedDirectlyShowsItsFindAndItsTool) {
         const int pixels = kWidth * kHeight;
         if (stage == 0) {
             // At the sea the find lies out on the water; the magnet hangs at the rod.
-            EXPECT_GT(Changed(harbour, find, 0.0f, 0.0f, 1.0f, 1.0f), 20);
-            EXPECT_GT(Changed(harbour, *tool, 0.0f, 0.0f, 1.0f, 1.0f), 10);
+            EXPECT_GT(Changed(harbour, find, {}), 20);
+            EXPECT_GT(Changed(harbour, *tool, {}), 10);
             continue;
         }
         // The find (a thin anchor, here, perhaps turned edge-on on the shop's platform)
         // covers a share of the middle of the screen, the tool some of the screen.
-        EXPECT_GT(Changed(harbour, find, 0.25f, 0.25f, 0.75f, 0.75f), pixels / 200);
-        EXPECT_GT(Changed(harbour, *tool, 0.0f, 0.0f, 1.0f, 1.0f), pixels / 400) << tool->Name();
+        EXPECT_GT(Changed(harbour, find, {0.25f, 0.25f, 0.75f, 0.75f}), pixels / 200);
+        EXPECT_GT(Changed(harbour, *tool, {}), pixels / 400) << tool->Name();
     }
 }
 
@@ -152,7 +111,7 @@ TEST_F(HarbourRender, AFindOutOfTheBathShowsItsCleanMetal) {
     ASSERT_EQ(coated.Kind(), engine::ShadingKind::LitCoated);
     ASSERT_EQ(coated.GetColor(engine::properties::kColor).a, 0.0f);
 
-    const std::vector<std::size_t> find = Covered(harbour, node, 0.2f, 0.2f, 0.8f, 0.8f);
+    const std::vector<std::size_t> find = Covered(harbour, node, {0.2f, 0.2f, 0.8f, 0.8f});
     ASSERT_GT(find.size(), static_cast<std::size_t>(kWidth * kHeight / 200));
     const std::vector<std::uint8_t> clean = Draw(harbour);
 
