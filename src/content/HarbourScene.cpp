@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "content/art/HarbourScene.h"
+#include "content/scene/BathLook.h"
 #include "content/scene/CatchCarrier.h"
 #include "content/scene/FindMarker.h"
 #include "content/scene/FindNodes.h"
@@ -95,9 +96,11 @@ constexpr float kBathMoveSpeed = 0.012f;
 constexpr float kBathMoveLerp = 0.25f;
 constexpr float kBathProgressPerFrame = 0.0025f;
 constexpr float kPerfectFrom = 0.6f;
-constexpr engine::Color kBathDirtStart{0.55f, 0.5f, 0.42f, 1.0f};
-constexpr engine::Color kBathDirtDone{0.95f, 0.75f, 0.12f, 1.0f};
-constexpr engine::Color kPerfectGlow{0.75f, 0.55f, 0.22f, 1.0f};
+// The scum starts murky and thins to a golden film by the perfect window, so the find
+// shows through it; the find glows a warm orange in the window.
+constexpr engine::Color kBathDirtStart{0.55f, 0.5f, 0.42f, 0.9f};
+constexpr engine::Color kBathDirtDone{0.95f, 0.75f, 0.12f, 0.45f};
+constexpr engine::Color kPerfectGlow{1.0f, 0.5f, 0.08f, 1.0f};
 
 // Position in a find's stage list of the stage run by controller `stageIndex`.
 std::size_t ListPosition(int stageIndex) {
@@ -197,12 +200,14 @@ void WireCleaning(game::Cleaning& stage, const art::WorkshopArt::Wash& area) {
     stage.equipment = area.equipment;
     stage.equipmentHorizontalRotation = area.horizontalRotation;
     stage.equipmentVerticalMovement = area.verticalMovement;
+    stage.equipmentMovementPositions = area.startPosition;
     stage.equipmentHorizontalSensitivity = kNozzleYawPerUnit;
     stage.equipmentVerticalSensitivity = kNozzleHeightPerUnit;
     stage.waterParticle = area.waterParticle;
 }
 
-void WireElectrolyzing(game::Electrolyzing& stage, const art::WorkshopArt::Bath& area) {
+void WireElectrolyzing(engine::Scene& scene, game::Electrolyzing& stage,
+                       const art::WorkshopArt::Bath& area) {
     stage.sceneParent = area.sceneParent;
     stage.objectParent = area.objectParent;
     // The find rises back to the bench spot, where the scraping stage works it.
@@ -227,6 +232,9 @@ void WireElectrolyzing(game::Electrolyzing& stage, const art::WorkshopArt::Bath&
     stage.greenIndicator = area.greenIndicator;
     stage.redIndicator = area.redIndicator;
     area.bathVolume->AddComponent<game::ElectrolyseCollision>().electrolyzing = stage;
+    // The find's coat and glow as a player reads them: rust dissolving, clean metal
+    // glowing, then burnt dark.
+    scene.CreateNode("Bath Look").AddComponent<BathLook>().bath = stage;
 }
 
 void WireScraping(game::Scraping& stage, const art::WorkshopArt::Scrape& area) {
@@ -397,7 +405,7 @@ void BuildHarbourScene(engine::Scene& scene, const std::vector<FindBlueprint>& f
     WireLine(scene, art);
     WireChiseling(*stages.chiseling, art.workshop.chisel);
     WireCleaning(*stages.cleaning, art.workshop.wash);
-    WireElectrolyzing(*stages.electrolyzing, art.workshop.bath);
+    WireElectrolyzing(scene, *stages.electrolyzing, art.workshop.bath);
     WireScraping(*stages.scraping, art.workshop.scrape);
     WireTrading(scene, *stages.trading, art.shop);
     WireScenery(art);

@@ -3,7 +3,12 @@
 #include <cstdlib>
 
 #include "content/PictureFile.h"
+#include "engine/graphics/LineRenderer.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/SpriteRenderer.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/Graphic.h"
 
 namespace content::test {
 namespace {
@@ -42,13 +47,34 @@ const std::vector<std::uint8_t>& HarbourScreen::Picture(Harbour& harbour, const 
     return pixels_;
 }
 
-std::vector<std::size_t> HarbourScreen::Covered(Harbour& harbour, engine::Node& node,
-                                                ScreenBox box) {
+std::vector<std::size_t> HarbourScreen::Covered(Harbour& harbour, engine::Node& node, ScreenBox box,
+                                                bool ownLookOnly) {
     const std::vector<std::uint8_t> shown = Draw(harbour);
-    const bool wasActive = node.ActiveSelf();
-    node.SetActive(false);
+    // Hidden by switching off what draws it, not the node: a node switched off leaves
+    // its triggers (a find would leave the bath), and a picture must change nothing.
+    std::vector<engine::Component*> looks;
+    const auto gather = [&]<class T>(T*) {
+        std::vector<T*> found;
+        if (ownLookOnly) {
+            node.GetComponents<T>(found);
+        } else {
+            node.GetComponentsInChildren<T>(found);
+        }
+        looks.insert(looks.end(), found.begin(), found.end());
+    };
+    gather(static_cast<engine::MeshRenderer*>(nullptr));
+    gather(static_cast<engine::SpriteRenderer*>(nullptr));
+    gather(static_cast<engine::LineRenderer*>(nullptr));
+    gather(static_cast<engine::Graphic*>(nullptr));
+    gather(static_cast<engine::ParticleSystem*>(nullptr));
+    std::vector<engine::Component*> switched;
+    for (engine::Component* look : looks) {
+        if (!look->Enabled()) continue;
+        look->SetEnabled(false);
+        switched.push_back(look);
+    }
     const std::vector<std::uint8_t> hidden = Draw(harbour);
-    node.SetActive(wasActive);
+    for (engine::Component* look : switched) look->SetEnabled(true);
     std::vector<std::size_t> covered;
     for (int y = static_cast<int>(box.y0 * height_); y < static_cast<int>(box.y1 * height_); ++y) {
         for (int x = static_cast<int>(box.x0 * width_); x < static_cast<int>(box.x1 * width_);

@@ -42,8 +42,11 @@ public:
     const std::vector<std::uint8_t>& Picture(Harbour& harbour, const std::string& name);
 
     // The pixels of `box` (byte offsets into a frame) whose colour changes by more than a
-    // shade when `node` is hidden: what it covers on the screen.
-    std::vector<std::size_t> Covered(Harbour& harbour, engine::Node& node, ScreenBox box = {});
+    // shade when what draws `node` and its descendants is switched off: what it covers on
+    // the screen. The game is left as it was.
+    // With `ownLookOnly`, only what draws `node` itself (a find without its mud and crust).
+    std::vector<std::size_t> Covered(Harbour& harbour, engine::Node& node, ScreenBox box = {},
+                                     bool ownLookOnly = false);
     // The mean colour of `pixels` (byte offsets) in `frame`, 0 to 1; black when empty.
     static engine::Vec3 MeanColour(const std::vector<std::uint8_t>& frame,
                                    const std::vector<std::size_t>& pixels);

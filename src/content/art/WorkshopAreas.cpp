@@ -192,12 +192,17 @@ void BuildWashArea(ArtKit& kit, engine::Node& root, engine::Node& spot, Workshop
     engine::Node& objectParent = kit.Node("Wash Holder", &spot.GetTransform());
     art.objectParent = objectParent.GetTransform();
 
-    // The pivot sits at the spot when its local height is 0.5.
-    engine::Node& rig = kit.Node("Nozzle Rig", &area.GetTransform(), s - Vec3(0.0f, 0.5f, 0.0f));
+    // The pivot sits at the spot when its local height is 0.5. The camera looks from the
+    // left, so the rig is turned a little that way: the gun stays on the screen over the
+    // whole swing (from a little right of the find to well left of it).
+    engine::Node& rig = kit.Node("Nozzle Rig", &area.GetTransform(), s - Vec3(0.0f, 0.5f, 0.0f),
+                                 {0.0f, 10.0f, 0.0f});
+    art.startPosition = {15.0f, 0.5f};
     engine::Node& pivot =
-        kit.Node("Nozzle Pivot", &rig.GetTransform(), {0.0f, 0.5f, 0.0f}, {0.0f, 25.0f, 0.0f});
+        kit.Node("Nozzle Pivot", &rig.GetTransform(), {0.0f, art.startPosition.y, 0.0f},
+                 {0.0f, art.startPosition.x, 0.0f});
     art.equipmentParent = pivot.GetTransform();
-    art.horizontalRotation = 45.0f;
+    art.horizontalRotation = 28.0f;
     art.verticalMovement = {0.3f, 0.7f};
     engine::Node& gun = kit.Node("Spray Gun", &pivot.GetTransform(),
                                  {0.0f, 0.0f, -WorkshopArt::Wash::kNozzleReach});
