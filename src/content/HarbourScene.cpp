@@ -87,7 +87,8 @@ constexpr float kStrikeSeconds = 0.4f;
 // More of the mud and the crust must go than by default: a shell falls apart too soon.
 constexpr float kChiselShare = 0.75f;
 constexpr float kScrapeShare = 0.85f;
-constexpr int kPaintRadius = 26;                 // dirt texels washed around the spray's hit
+constexpr float kWashShare = 0.65f;              // of the dirt: the last specks in creases are left
+constexpr int kPaintRadius = 28;                 // dirt texels washed around the spray's hit
 constexpr float kNozzleYawPerUnit = 0.06f;       // degrees per reference unit
 constexpr float kNozzleHeightPerUnit = 0.0005f;  // metres per reference unit
 // The bath: a drag of about 300 reference units dips the find in; the perfect window
@@ -195,6 +196,7 @@ void WireCleaning(game::Cleaning& stage, const art::WorkshopArt::Wash& area) {
     stage.objectParent = area.objectParent;
     stage.rotationSpeed = kTurnPerFrame;
     stage.paintRadius = kPaintRadius;
+    stage.completeThreshold = kWashShare;
     stage.cleanObjectMask = 1u << L::kFindLayer;
     stage.equipmentParent = area.equipmentParent;
     stage.equipment = area.equipment;
