@@ -199,8 +199,8 @@ void BuildBathArea(ArtKit& kit, engine::Node& root, engine::Node& spot, engine::
                    float perfectProgress, WorkshopArt::Bath& art) {
     const Vec3 s = kBenchSpot;
     // Close enough that the find reads in the liquid, the hanging find clear of the panel.
-    engine::Node& area = AreaRoot(kit, root, "Bath Area", s + Vec3(0.0f, 0.5f, -2.05f),
-                                  s + Vec3(0.0f, 0.02f, 0.0f), 52.0f, art);
+    engine::Node& area = AreaRoot(kit, root, "Bath Area", s + Vec3(0.0f, 0.6f, -2.05f),
+                                  s + Vec3(0.0f, 0.1f, 0.0f), 57.0f, art);
     art.perfectProgress = perfectProgress;
 
     // The frame, electrodes, cables and the power supply.
@@ -321,7 +321,7 @@ void BuildBathArea(ArtKit& kit, engine::Node& root, engine::Node& spot, engine::
         kit.Node("Bath Holder", &spot.GetTransform(), {0.0f, kHolderLift, 0.0f});
     engine::Node& objectParent = kit.Node("Bath Object", &holderRoot.GetTransform());
     art.objectParent = objectParent.GetTransform();
-    art.stateChangeYPosition = kLiquidTop - 0.25f - (s.y + kHolderLift);
+    art.stateChangeYPosition = kLiquidTop - 0.21f - (s.y + kHolderLift);
     art.completeYPosition = -kHolderLift;
 
     BuildPanel(kit, canvas, perfectProgress, art);
