@@ -88,7 +88,7 @@ constexpr float kStrikeSeconds = 0.4f;
 constexpr float kChiselShare = 0.75f;
 constexpr float kScrapeShare = 0.85f;
 constexpr float kWashShare = 0.65f;              // of the dirt: the last specks in creases are left
-constexpr int kPaintRadius = 28;                 // dirt texels washed around the spray's hit
+constexpr int kPaintRadius = 30;                 // dirt texels washed around the spray's hit
 constexpr float kNozzleYawPerUnit = 0.06f;       // degrees per reference unit
 constexpr float kNozzleHeightPerUnit = 0.0005f;  // metres per reference unit
 // The bath: a drag of about 300 reference units dips the find in; the perfect window

@@ -6,7 +6,6 @@
 #include "engine/graphics/LineRenderer.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/SpriteRenderer.h"
-#include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Graphic.h"
 
@@ -52,6 +51,7 @@ std::vector<std::size_t> HarbourScreen::Covered(Harbour& harbour, engine::Node& 
     const std::vector<std::uint8_t> shown = Draw(harbour);
     // Hidden by switching off what draws it, not the node: a node switched off leaves
     // its triggers (a find would leave the bath), and a picture must change nothing.
+    // Particle effects are left out: one switched off loses its particles.
     std::vector<engine::Component*> looks;
     const auto gather = [&]<class T>(T*) {
         std::vector<T*> found;
@@ -66,7 +66,6 @@ std::vector<std::size_t> HarbourScreen::Covered(Harbour& harbour, engine::Node& 
     gather(static_cast<engine::SpriteRenderer*>(nullptr));
     gather(static_cast<engine::LineRenderer*>(nullptr));
     gather(static_cast<engine::Graphic*>(nullptr));
-    gather(static_cast<engine::ParticleSystem*>(nullptr));
     std::vector<engine::Component*> switched;
     for (engine::Component* look : looks) {
         if (!look->Enabled()) continue;

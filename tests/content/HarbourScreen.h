@@ -42,8 +42,9 @@ public:
     const std::vector<std::uint8_t>& Picture(Harbour& harbour, const std::string& name);
 
     // The pixels of `box` (byte offsets into a frame) whose colour changes by more than a
-    // shade when what draws `node` and its descendants is switched off: what it covers on
-    // the screen. The game is left as it was.
+    // shade when what draws `node` and its descendants (meshes, sprites, lines, interface
+    // graphics; not particle effects) is switched off: what it covers on the screen. The
+    // game is left as it was.
     // With `ownLookOnly`, only what draws `node` itself (a find without its mud and crust).
     std::vector<std::size_t> Covered(Harbour& harbour, engine::Node& node, ScreenBox box = {},
                                      bool ownLookOnly = false);
