@@ -17,8 +17,6 @@
 namespace content::test {
 namespace {
 
-constexpr int kElectrolyzing = 5;
-
 struct Look {
     engine::Color coat;
     engine::Color glow;

@@ -41,12 +41,6 @@ using engine::Vec3;
 
 constexpr int kWidth = 360;  // a phone's portrait screen at half size
 constexpr int kHeight = 640;
-constexpr int kThrowing = 0;
-constexpr int kScraping = 1;
-constexpr int kChiseling = 2;
-constexpr int kCleaning = 3;
-constexpr int kTrading = 4;
-constexpr int kElectrolyzing = 5;
 constexpr int kAnchor = 0;  // the old anchor goes through every stage
 constexpr float kLimit = 90.0f;
 // The middle of the screen, where a stage shows its find.

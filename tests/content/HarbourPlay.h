@@ -10,6 +10,14 @@ namespace content::test {
 
 // Playing the harbour the way a player does, through pointer events only.
 
+// The stage controllers' positions in the manager's progresses.
+inline constexpr int kThrowing = 0;
+inline constexpr int kScraping = 1;
+inline constexpr int kChiseling = 2;
+inline constexpr int kCleaning = 3;
+inline constexpr int kTrading = 4;
+inline constexpr int kElectrolyzing = 5;
+
 // A throw: the swipe in reference units from a press low on the screen.
 struct Swipe {
     engine::Vec2 units{0.0f, 0.0f};

@@ -27,12 +27,6 @@ namespace {
 
 using engine::Vec2;
 
-constexpr int kThrowing = 0;
-constexpr int kScraping = 1;
-constexpr int kChiseling = 2;
-constexpr int kCleaning = 3;
-constexpr int kTrading = 4;
-constexpr int kElectrolyzing = 5;
 constexpr float kStageLimitSeconds = 90.0f;
 
 // Rows of a zig-zag over a box of the screen, pressed all along, until the stage that
