@@ -5,10 +5,12 @@
 #include <string>
 #include <utility>
 
-#include "content/scene/Areas.h"
+#include "content/art/HarbourScene.h"
+#include "content/scene/BathLook.h"
 #include "content/scene/CatchCarrier.h"
 #include "content/scene/FindMarker.h"
 #include "content/scene/FindNodes.h"
+#include "content/scene/FindSeat.h"
 #include "content/scene/Layout.h"
 #include "content/scene/StagePreset.h"
 #include "engine/animation/Animator.h"
@@ -74,10 +76,8 @@ constexpr float kMagnetMass = 1.0f;   // kilograms
 constexpr float kPullSpeed = 0.28f;
 constexpr float kPullReduction = 1.1f;
 constexpr float kAutoPull = 0.017f;  // 59 frames of reel-in
-// Where the tapped pull ends: near the pier, just under the water; the reel then lifts the
-// catch out of the sea up to the rod.
-constexpr float kPullEndDistance = 3.2f;  // metres out from the character
-constexpr float kPullEndDepth = -0.3f;
+// A catch hangs this far below the magnet's hook.
+constexpr float kHangGap = 0.02f;  // metres
 
 // The workshop tools follow the finger at about the speed it moves over the find on a
 // portrait screen: metres per reference unit of drag.
@@ -87,7 +87,8 @@ constexpr float kStrikeSeconds = 0.4f;
 // More of the mud and the crust must go than by default: a shell falls apart too soon.
 constexpr float kChiselShare = 0.75f;
 constexpr float kScrapeShare = 0.85f;
-constexpr int kPaintRadius = 26;                 // dirt texels washed around the spray's hit
+constexpr float kWashShare = 0.65f;              // of the dirt: the last specks in creases are left
+constexpr int kPaintRadius = 30;                 // dirt texels washed around the spray's hit
 constexpr float kNozzleYawPerUnit = 0.06f;       // degrees per reference unit
 constexpr float kNozzleHeightPerUnit = 0.0005f;  // metres per reference unit
 // The bath: a drag of about 300 reference units dips the find in; the perfect window
@@ -96,9 +97,11 @@ constexpr float kBathMoveSpeed = 0.012f;
 constexpr float kBathMoveLerp = 0.25f;
 constexpr float kBathProgressPerFrame = 0.0025f;
 constexpr float kPerfectFrom = 0.6f;
-constexpr engine::Color kBathDirtStart{0.55f, 0.5f, 0.42f, 1.0f};
-constexpr engine::Color kBathDirtDone{0.95f, 0.75f, 0.12f, 1.0f};
-constexpr engine::Color kPerfectGlow{0.75f, 0.55f, 0.22f, 1.0f};
+// The scum starts murky and thins to a golden film by the perfect window, so the find
+// shows through it; the find glows a warm orange in the window.
+constexpr engine::Color kBathDirtStart{0.55f, 0.5f, 0.42f, 0.9f};
+constexpr engine::Color kBathDirtDone{0.95f, 0.75f, 0.12f, 0.45f};
+constexpr engine::Color kPerfectGlow{1.0f, 0.5f, 0.08f, 1.0f};
 
 // Position in a find's stage list of the stage run by controller `stageIndex`.
 std::size_t ListPosition(int stageIndex) {
@@ -106,12 +109,6 @@ std::size_t ListPosition(int stageIndex) {
         if (kStages[k].index == stageIndex) return k;
     }
     return 0;
-}
-
-std::vector<engine::Ref<engine::Node>> Refs(const auto& nodes) {
-    std::vector<engine::Ref<engine::Node>> refs;
-    for (engine::Node* node : nodes) refs.emplace_back(*node);
-    return refs;
 }
 
 struct Stages {
@@ -123,172 +120,191 @@ struct Stages {
     game::Electrolyzing* electrolyzing = nullptr;
 };
 
-void WireThrowing(game::Throwing& throwing, const areas::PierCharacter& character,
-                  const areas::MagnetArt& art, const areas::Environment& environment,
-                  const areas::Interface& ui) {
-    engine::Node& node = *art.magnet;
-    auto& body = node.AddComponent<engine::Rigidbody>();
-    body.SetMass(kMagnetMass);
-    body.SetKinematic(true);
-    node.AddComponent<engine::MeshCollider>(engine::MeshBuilder::Sphere(art.radius, 10, 6));
-    node.AddComponent<engine::SphereCollider>(art.catchRadius).SetTrigger(true);
+// A holder below `at` that seats a find by one of its edges (FindSeat).
+engine::Transform& Seat(engine::Scene& scene, const char* name, engine::Transform& at,
+                        FindSeat::Edge edge, float gap) {
+    auto& seat = scene.CreateNode(name, &at).AddComponent<FindSeat>();
+    seat.edge = edge;
+    seat.gap = gap;
+    return seat.GetTransform();
+}
+
+void WireThrowing(engine::Scene& scene, game::Throwing& throwing, const art::HarbourSceneArt& art) {
+    const art::MagnetArt& look = art.magnet;
+    engine::Node& node = *look.root;
     auto& magnet = node.AddComponent<game::Magnet>();
+    look.body->SetMass(kMagnetMass);
     magnet.power = Vec3(kThrowPower);
-    magnet.startPosition = character.magnetParent->Position();
-    const Vec3 at = L::kCharacterPosition;
-    magnet.midPosition = {magnet.startPosition.x, kPullEndDepth, at.z + kPullEndDistance};
-    magnet.objectPullParent = *art.hanger;
-    magnet.trailObject = *art.trail;
+    magnet.startPosition = art.fisher.magnetRestPosition;
+    magnet.midPosition = art.magnetMidPosition;
+    // A catch hangs from the hook by its top, whatever its size.
+    engine::Transform& seat =
+        Seat(scene, "Catch Seat", *look.objectPullParent, FindSeat::Edge::Top, kHangGap);
+    magnet.objectPullParent = seat;
+    magnet.trailObject = look.trail;
     // A caught find hangs here with its crust flakes, whose colliders have no body of
-    // their own: a kinematic body of the hanger's takes them, so they never join the
+    // their own: a kinematic body of the seat's takes them, so they never join the
     // flying magnet's shape (its middle would move out to the find and the spinning
     // magnet would swing about it, metres off its path).
-    art.hanger->GetNode().AddComponent<engine::Rigidbody>().SetKinematic(true);
+    seat.GetNode().AddComponent<engine::Rigidbody>().SetKinematic(true);
 
     throwing.magnet = magnet;
     throwing.positionLimiter = kThrowLimit;
     throwing.forceMultiplier = kThrowMultiplier;
-    throwing.seaCollider = *environment.seaTrigger;
+    throwing.seaCollider = art.harbour.seaCollider;
     throwing.pullSpeed = kPullSpeed;
     throwing.pullReductionSpeed = kPullReduction;
     throwing.autoPullProgress = kAutoPull;
-    throwing.splashParticle = *art.splash;
-    throwing.magnetParent = *character.magnetParent;
-    throwing.faceObjects = Refs(character.faces);
-    throwing.throwPanel = *ui.throwPanel;
-    throwing.pullButtons = Refs(ui.pullButtons);
-    throwing.thumbs = Refs(ui.thumbs);
-    character.root->AddComponent<game::Character>();
+    throwing.splashParticle = art.splash;
+    throwing.magnetParent = art.fisher.magnetHolder;
+    throwing.faceObjects.assign(art.fisher.faces.begin(), art.fisher.faces.end());
+    throwing.throwPanel = art.hud.throwPanel;
+    throwing.pullButtons.assign(art.hud.pullButtons.begin(), art.hud.pullButtons.end());
+    throwing.thumbs.assign(art.hud.thumbs.begin(), art.hud.thumbs.end());
+    art.fisher.root->AddComponent<game::Character>();
 }
 
-void WireLine(engine::Scene& scene, const areas::PierCharacter& character,
-              const areas::MagnetArt& art) {
+void WireLine(engine::Scene& scene, const art::HarbourSceneArt& art) {
     // The chain moves the points, the controller draws them: the chain is made first, so
     // the line shows this frame's chain (late-update hooks run in creation order).
-    auto& chain = scene.CreateNode("Fishing line chain").AddComponent<game::Rope::RopeChain>();
-    chain.rodTip = *character.rodTip;
-    chain.magnetEnd = *art.lineEnd;
-    auto& line = art.lineNode->AddComponent<game::Rope::RopeController>();
-    for (engine::Transform* point : art.ropePoints) {
-        chain.ropeFragments.emplace_back(*point);
-        line.ropeFragments.emplace_back(*point);
-    }
+    auto& chain = scene.CreateNode("Fishing Line Chain").AddComponent<game::Rope::RopeChain>();
+    chain.rodTip = art.fisher.rodTip;
+    chain.magnetEnd = art.magnet.lineEye;
+    chain.ropeFragments = art.line.ropePoints;
+    auto& line = art.line.line->GetNode().AddComponent<game::Rope::RopeController>();
+    line.ropeFragments = art.line.ropePoints;
 }
 
-void WireChiseling(game::Chiseling& stage, const areas::ChiselArea& area,
-                   const areas::Bench& bench) {
-    stage.sceneParent = *area.content;
-    stage.objectParent = *bench.spot;
+void WireChiseling(game::Chiseling& stage, const art::WorkshopArt::Chisel& area) {
+    stage.sceneParent = area.sceneParent;
+    stage.objectParent = area.objectParent;
     stage.rotationSpeed = kTurnPerFrame;
     stage.mudMask = 1u << L::kMudLayer;
     stage.hitFrequency = kStrikeSeconds;
     stage.completeThreshold = kChiselShare;
-    stage.equipmentParent = *area.carrier;
-    stage.equipment = *area.tool;
-    stage.chiselTransform = *area.chisel;
-    stage.equipmentHorizontalMovement = area.horizontal;
-    stage.equipmentVerticalMovement = area.vertical;
+    stage.equipmentParent = area.equipmentParent;
+    stage.equipment = area.equipment;
+    stage.chiselTransform = area.chiselTransform;
+    stage.equipmentHorizontalMovement = area.horizontalMovement;
+    stage.equipmentVerticalMovement = area.verticalMovement;
     stage.equipmentSensitivity = kToolPerUnit;
-    stage.chiselAnimator = *area.chiselAnimator;
+    stage.chiselAnimator = area.chiselAnimator;
 }
 
-void WireCleaning(game::Cleaning& stage, const areas::WashArea& area, const areas::Bench& bench) {
-    stage.sceneParent = *area.content;
-    stage.objectParent = *bench.spot;
+void WireCleaning(game::Cleaning& stage, const art::WorkshopArt::Wash& area) {
+    stage.sceneParent = area.sceneParent;
+    stage.objectParent = area.objectParent;
     stage.rotationSpeed = kTurnPerFrame;
     stage.paintRadius = kPaintRadius;
+    stage.completeThreshold = kWashShare;
     stage.cleanObjectMask = 1u << L::kFindLayer;
-    stage.equipmentParent = *area.pivot;
-    stage.equipment = *area.nozzle;
-    stage.equipmentHorizontalRotation = area.yawLimit;
-    stage.equipmentVerticalMovement = area.heights;
+    stage.equipmentParent = area.equipmentParent;
+    stage.equipment = area.equipment;
+    stage.equipmentHorizontalRotation = area.horizontalRotation;
+    stage.equipmentVerticalMovement = area.verticalMovement;
+    stage.equipmentMovementPositions = area.startPosition;
     stage.equipmentHorizontalSensitivity = kNozzleYawPerUnit;
     stage.equipmentVerticalSensitivity = kNozzleHeightPerUnit;
-    stage.waterParticle = *area.water;
+    stage.waterParticle = area.waterParticle;
 }
 
-void WireElectrolyzing(game::Electrolyzing& stage, const areas::BathArea& area,
-                       const areas::Bench& bench, const areas::Interface& ui) {
-    stage.sceneParent = *area.content;
-    stage.objectParent = *bench.spot;
+void WireElectrolyzing(engine::Scene& scene, game::Electrolyzing& stage,
+                       const art::WorkshopArt::Bath& area) {
+    stage.sceneParent = area.sceneParent;
+    stage.objectParent = area.objectParent;
     // The find rises back to the bench spot, where the scraping stage works it.
-    stage.completeYPosition = 0.0f;
-    stage.stateChangeYPosition = area.lowest;
+    stage.completeYPosition = area.completeYPosition;
+    stage.stateChangeYPosition = area.stateChangeYPosition;
     stage.moveSpeed = kBathMoveSpeed;
     stage.moveLerpSpeed = kBathMoveLerp;
-    stage.bubbleParticle = *area.bubbles;
-    for (engine::ParticleSystem* sparks : area.sparks)
-        stage.electricParticles.emplace_back(*sparks);
-    stage.electrolysePanel = *ui.bathPanel;
-    stage.sideDirtRenderer = *area.sideDirt;
-    stage.upDirtRenderer = *area.topDirt;
+    stage.bubbleParticle = area.bubbleParticle;
+    stage.electricParticles = area.electricParticles;
+    stage.electrolysePanel = area.electrolysePanel;
+    stage.sideDirtRenderer = area.sideDirtRenderer;
+    stage.upDirtRenderer = area.upDirtRenderer;
     stage.startColor = kBathDirtStart;
     stage.targetColor = kBathDirtDone;
     stage.emissionColor = kPerfectGlow;
     stage.progressSpeed = kBathProgressPerFrame;
-    stage.perfectProgress = kPerfectFrom;
-    stage.arrowTransform = *ui.arrow;
-    stage.feedbackText = *ui.rating;
-    stage.arrowStartPosition = ui.arrowStart;
-    stage.arrowEndPosition = ui.arrowEnd;
-    stage.greenIndicator = *ui.inLight;
-    stage.redIndicator = *ui.outLight;
-    area.trigger->AddComponent<game::ElectrolyseCollision>().electrolyzing = stage;
+    stage.perfectProgress = area.perfectProgress;
+    stage.arrowTransform = area.arrowTransform;
+    stage.feedbackText = area.feedbackText;
+    stage.arrowStartPosition = area.arrowStartPosition;
+    stage.arrowEndPosition = area.arrowEndPosition;
+    stage.greenIndicator = area.greenIndicator;
+    stage.redIndicator = area.redIndicator;
+    area.bathVolume->AddComponent<game::ElectrolyseCollision>().electrolyzing = stage;
+    // The find's coat and glow as a player reads them: rust dissolving, clean metal
+    // glowing, then burnt dark.
+    scene.CreateNode("Bath Look").AddComponent<BathLook>().bath = stage;
 }
 
-void WireScraping(game::Scraping& stage, const areas::ScrapeArea& area, const areas::Bench& bench) {
-    stage.sceneParent = *area.content;
-    stage.objectParent = *bench.spot;
-    stage.equipmentParent = *area.carrier;
-    stage.equipmentHorizontalMovement = area.horizontal;
-    stage.equipmentVerticalMovement = area.vertical;
-    stage.equipmentMovementPositions = area.start;
+void WireScraping(game::Scraping& stage, const art::WorkshopArt::Scrape& area) {
+    stage.sceneParent = area.sceneParent;
+    stage.objectParent = area.objectParent;
+    stage.equipmentParent = area.equipmentParent;
+    stage.equipmentHorizontalMovement = area.horizontalMovement;
+    stage.equipmentVerticalMovement = area.verticalMovement;
+    stage.equipmentMovementPositions = area.startPosition;
     stage.completeThreshold = kScrapeShare;
     stage.equipmentHorizontalSensitivity = kToolPerUnit;
     stage.equipmentVerticalSensitivity = kToolPerUnit;
-    stage.spatulaCollider = *area.blade;
+    stage.spatulaCollider = area.spatulaCollider;
     area.spatula->AddComponent<game::Spatula>();
 }
 
-void WireTrading(game::Trading& stage, const areas::Shop& shop, const areas::Interface& ui) {
-    stage.sceneParent = *shop.content;
-    stage.objectParent = *shop.findSpot;
-    for (const areas::ShopCustomer& figure : shop.customers) {
-        auto& customer = figure.node->AddComponent<game::Customer>();
-        customer.headObjects = Refs(figure.heads);
-        customer.eyeObjects = Refs(figure.eyes);
-        customer.sweaterObjects = Refs(figure.sweaters);
+void WireTrading(engine::Scene& scene, game::Trading& stage, const art::ShopArt& shop) {
+    stage.sceneParent = shop.sceneParent;
+    // The find stands on the turntable by its foot, whatever its size.
+    stage.objectParent =
+        Seat(scene, "Turntable Seat", *shop.objectParent, FindSeat::Edge::Bottom, 0.0f);
+    for (const art::CustomerArt& figure : shop.customers) {
+        auto& customer = figure.root->AddComponent<game::Customer>();
+        customer.headObjects = figure.headObjects;
+        customer.eyeObjects = figure.eyeObjects;
+        customer.sweaterObjects = figure.sweaterObjects;
         stage.customers.emplace_back(customer);
     }
-    auto& bubble = ui.bubble->AddComponent<game::SpeechBubble>();
-    bubble.text = *ui.bubbleText;
-    bubble.buttons = Refs(ui.bubbleButtons);
+    const art::SpeechBubbleArt& look = shop.speechBubble;
+    auto& bubble = look.root->AddComponent<game::SpeechBubble>();
+    bubble.text = look.text;
+    bubble.buttons.assign(look.buttons.begin(), look.buttons.end());
     const engine::Ref<game::Trading> trading = stage;
     void (game::Trading::*presses[])() = {&game::Trading::Sell, &game::Trading::Accept,
                                           &game::Trading::Sure};
-    for (std::size_t i = 0; i < ui.bubbleButtons.size(); ++i) {
-        ui.bubbleButtons[i]->AddComponent<engine::Button>().AddListener(trading, presses[i]);
+    for (std::size_t i = 0; i < look.buttonComponents.size(); ++i) {
+        look.buttonComponents[i]->AddListener(trading, presses[i]);
     }
     stage.speechBubble = bubble;
-    stage.tradePanel = *ui.tradePanel;
-    stage.platformTransform = *shop.platform;
-    stage.valueText = *ui.priceLine;
+    stage.tradePanel = shop.tradePanel;
+    stage.platformTransform = shop.platformTransform;
+    stage.valueText = shop.valueText;
 }
 
-void WireScenery(const areas::Environment& environment, const areas::Interface& ui) {
-    environment.clouds->AddComponent<game::TurnClouds>();
-    environment.waterSurface->AddComponent<game::WaveCreator>();
-    for (const areas::Environment::HangingRope& rope : environment.ropes) {
-        auto& bridge = rope.node->AddComponent<game::RopeBridge>();
-        bridge.StartPoint = *rope.start;
-        bridge.EndPoint = *rope.end;
-        bridge.segmentLength = rope.points;
-        bridge.ropeSegLen = rope.spacing;
-        bridge.lineWidth = 0.035f;
-    }
+void WireScenery(const art::HarbourSceneArt& art) {
+    art.harbour.cloudLayer->AddComponent<game::TurnClouds>();
+    art.harbour.sea->AddComponent<game::WaveCreator>();
+    engine::LineRenderer& ropeLook = *art.harbour.ropeLine;
+    auto& bridge = ropeLook.GetNode().AddComponent<game::RopeBridge>();
+    bridge.StartPoint = art.harbour.ropeStart;
+    bridge.EndPoint = art.harbour.ropeEnd;
+    bridge.segmentLength = art.harbour.ropePointCount;
+    bridge.ropeSegLen = art.harbour.ropeSegmentLength;
+    bridge.lineWidth = ropeLook.StartWidth();
     // On the label's own node, hidden: the counter writes only while shown (F3 shows it).
-    auto& fps = ui.fpsText->GetNode().AddComponent<game::FpsCounter>();
-    fps._fpsText = *ui.fpsText;
+    auto& fps = art.hud.fpsText->GetNode().AddComponent<game::FpsCounter>();
+    fps._fpsText = art.hud.fpsText;
+}
+
+// Where find `i` lies in the sea: its middle, and how it is turned.
+FindPlacement SeaPlacement(const FindBlueprint& blueprint, std::size_t i) {
+    const Vec2 spot = L::kFindSpots[i % L::kFindSpots.size()];
+    const float lean = 20.0f * static_cast<float>(static_cast<int>(i % 3) - 1);
+    FindPlacement placement;
+    const float half = DisplayScale(blueprint) * blueprint.outerBounds.Size().y * 0.5f;
+    placement.position = {spot.x, L::kSeaLevel - L::kFindCover - half, spot.y};
+    placement.eulerDegrees = {lean, 37.0f * static_cast<float>(i), 0.5f * lean};
+    return placement;
 }
 
 // The list a find opens with at a later stage: the entries from that stage on, then
@@ -353,20 +369,24 @@ int FirstFindThrough(const FindsCatalogue& catalogue, int stageIndex) {
 
 void BuildHarbourScene(engine::Scene& scene, const std::vector<FindBlueprint>& finds,
                        const HarbourStart& start) {
-    const areas::Environment environment = areas::BuildEnvironment(scene);
-    const areas::PierCharacter character = areas::BuildPierCharacter(scene);
-    const areas::MagnetArt magnetArt = areas::BuildMagnet(scene, *character.magnetParent);
-    const areas::Bench bench = areas::BuildWorkshopRoom(scene);
-    const areas::ChiselArea chiselArea = areas::BuildChiselArea(scene, bench);
-    const areas::WashArea washArea = areas::BuildWashArea(scene, bench);
-    const areas::BathArea bathArea = areas::BuildBathArea(scene, bench);
-    const areas::ScrapeArea scrapeArea = areas::BuildScrapeArea(scene, bench);
-    const areas::Shop shop = areas::BuildShop(scene);
-    const areas::Interface ui =
-        areas::BuildInterface(scene, kPerfectFrom, game::Electrolyzing::kPerfectEnd);
-    const areas::Celebration celebration = areas::BuildCelebration(scene, bench, shop);
+    const bool opensLater = start.stageIndex != 0;
+    const std::size_t opened = static_cast<std::size_t>(std::max(0, start.findIndex));
+    std::vector<FindPlacement> placements;
+    art::HarbourSceneOptions options;
+    options.perfectProgress = kPerfectFrom;
+    for (std::size_t i = 0; i < finds.size(); ++i) {
+        placements.push_back(SeaPlacement(finds[i], i));
+        // The one play opens with at a later stage is laid out as the stages before would
+        // leave it; the others lie in the sea, each under a buoy.
+        if (opensLater && i == opened) {
+            placements.back().stagesDone = ListPosition(start.stageIndex);
+        } else {
+            options.markedSpots.push_back(placements.back().position);
+        }
+    }
+    const art::HarbourSceneArt art = art::BuildHarbourSceneArt(scene, options);
 
-    ui.input->GetNode().AddComponent<game::InputPanel>();
+    art.hud.inputImage->GetNode().AddComponent<game::InputPanel>();
     scene.CreateNode("Analytics").AddComponent<game::AnalyticsManager>();
 
     Stages stages;
@@ -376,67 +396,57 @@ void BuildHarbourScene(engine::Scene& scene, const std::vector<FindBlueprint>& f
     stages.cleaning = &scene.CreateNode("Cleaning").AddComponent<game::Cleaning>();
     stages.trading = &scene.CreateNode("Trading").AddComponent<game::Trading>();
     stages.electrolyzing = &scene.CreateNode("Electrolyzing").AddComponent<game::Electrolyzing>();
-    WireThrowing(*stages.throwing, character, magnetArt, environment, ui);
+    WireThrowing(scene, *stages.throwing, art);
     // A catch goes to the workshop's bench, carried there if its next stage does not
     // take it (the scraping stage works a find where it lies).
-    stages.throwing->objectParent = *bench.spot;
-    auto& carrier = scene.CreateNode("Catch carrier").AddComponent<CatchCarrier>();
+    const engine::Ref<engine::Transform> bench = art.workshop.scrape.objectParent;
+    stages.throwing->objectParent = bench;
+    auto& carrier = scene.CreateNode("Catch Carrier").AddComponent<CatchCarrier>();
     carrier.throwing = *stages.throwing;
-    carrier.bench = *bench.spot;
-    WireLine(scene, character, magnetArt);
-    WireChiseling(*stages.chiseling, chiselArea, bench);
-    WireCleaning(*stages.cleaning, washArea, bench);
-    WireElectrolyzing(*stages.electrolyzing, bathArea, bench, ui);
-    WireScraping(*stages.scraping, scrapeArea, bench);
-    WireTrading(*stages.trading, shop, ui);
-    WireScenery(environment, ui);
+    carrier.bench = bench;
+    WireLine(scene, art);
+    WireChiseling(*stages.chiseling, art.workshop.chisel);
+    WireCleaning(*stages.cleaning, art.workshop.wash);
+    WireElectrolyzing(scene, *stages.electrolyzing, art.workshop.bath);
+    WireScraping(*stages.scraping, art.workshop.scrape);
+    WireTrading(scene, *stages.trading, art.shop);
+    WireScenery(art);
 
-    // The finds, in catalogue order (the manager lists them in that order); the one play
-    // opens with at a later stage is laid out as the stages before would leave it.
-    const bool opensLater = start.stageIndex != 0;
-    const std::size_t opened = static_cast<std::size_t>(std::max(0, start.findIndex));
+    // The finds, in catalogue order (the manager lists them in that order).
     std::vector<FindNode> built;
+    std::size_t marker = 0;
     for (std::size_t i = 0; i < finds.size(); ++i) {
-        const Vec2 spot = L::kFindSpots[i % L::kFindSpots.size()];
-        const float lean = 20.0f * static_cast<float>(static_cast<int>(i % 3) - 1);
-        FindPlacement placement;
-        const float half = DisplayScale(finds[i]) * finds[i].outerBounds.Size().y * 0.5f;
-        placement.position = {spot.x, L::kSeaLevel - L::kFindCover - half, spot.y};
-        placement.eulerDegrees = {lean, 37.0f * static_cast<float>(i), 0.5f * lean};
-        if (opensLater && i == opened) {
-            placement.stagesDone = ListPosition(start.stageIndex);
-            if (kStages[placement.stagesDone].stage == Stage::Scraping) {
-                // The scraping stage works the find where it lies: on the bench spot.
-                placement.parent = bench.spot;
-                placement.position = Vec3(0.0f);
-                placement.eulerDegrees = Vec3(0.0f);
-            }
+        FindPlacement& placement = placements[i];
+        if (placement.stagesDone > 0 && kStages[placement.stagesDone].stage == Stage::Scraping) {
+            // The scraping stage works the find where it lies: on the bench spot.
+            placement.parent = bench.Get();
+            placement.position = Vec3(0.0f);
+            placement.eulerDegrees = Vec3(0.0f);
         }
         built.push_back(BuildFindNode(scene, finds[i], placement));
         if (placement.stagesDone == 0) {
-            engine::Node& buoy = areas::BuildFindBuoy(scene, placement.position);
-            buoy.AddComponent<FindMarker>().find = *built.back().find;
+            art.markerBuoys[marker++]->AddComponent<FindMarker>().find = *built.back().find;
         }
     }
 
     auto& manager = scene.CreateNode("Manager").AddComponent<game::Manager>();
-    manager.characterAnimator = *character.animator;
-    manager.cameraAnimator = *character.cameraAnimator;
+    manager.characterAnimator = art.fisher.animator;
+    manager.cameraAnimator = art.camera.animator;
     manager.progresses = {*stages.throwing, *stages.scraping, *stages.chiseling,
                           *stages.cleaning, *stages.trading,  *stages.electrolyzing};
-    manager.flashImage = *ui.flash;
-    manager.shineEffect = *celebration.shine;
-    manager.confettiEffect = *celebration.confetti;
+    manager.flashImage = art.hud.flashImage;
+    manager.shineEffect = art.celebration.shineEffect;
+    manager.confettiEffect = art.celebration.confettiEffect;
     manager.startStageIndex = start.stageIndex;
     manager.startObjectIndex = opensLater ? start.findIndex : 0;
-    manager.tutorials = Refs(ui.hints);
-    manager.moneyParentTransform = *ui.moneyHolder;
-    manager.moneyText = *ui.moneyText;
-    // The first throw starts without a fade; a later stage fades in from white.
-    ui.flash->SetAlpha(opensLater ? 1.0f : 0.0f);
+    manager.tutorials.assign(art.hud.tutorials.begin(), art.hud.tutorials.end());
+    manager.moneyParentTransform = art.hud.moneyHolder->GetNode().GetTransform();
+    manager.moneyText = art.hud.moneyText;
+    // The first throw starts without a fade; a later stage fades in from the flash.
+    art.hud.flashImage->SetAlpha(opensLater ? 1.0f : 0.0f);
 
     if (opensLater && opened < built.size()) {
-        auto& preset = scene.CreateNode("Stage preset").AddComponent<StagePreset>();
+        auto& preset = scene.CreateNode("Stage Preset").AddComponent<StagePreset>();
         preset.find = *built[opened].find;
         preset.stages = OpeningList(scene, finds[opened], built[opened], start);
     }

@@ -1,10 +1,14 @@
 #include "HarbourPlay.h"
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Transform.h"
+#include "game/flow/CollectableObject.h"
+#include "game/flow/Manager.h"
 #include "game/sea/Magnet.h"
 #include "game/sea/Throwing.h"
 
@@ -15,6 +19,16 @@ namespace {
 engine::Vec2 SwipeStart(const Harbour& harbour) {
     return {static_cast<float>(harbour.Width()) * 0.5f,
             static_cast<float>(harbour.Height()) / 7.0f};
+}
+
+// The find lying in the sea within a few centimetres of (x, z), or none.
+const game::CollectableObject* FindLyingAt(Harbour& harbour, engine::Vec2 target) {
+    for (const engine::Ref<game::CollectableObject>& find : harbour.GetManager().objects) {
+        if (!find) continue;
+        const engine::Vec3 at = find->GetTransform().Position();
+        if (glm::distance(engine::Vec2(at.x, at.z), target) < 0.05f) return find.Get();
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -57,11 +71,16 @@ std::optional<Swipe> AimAt(engine::Vec2 target, float tolerance, int attempts) {
     for (int attempt = 0; attempt < attempts; ++attempt) {
         Harbour harbour;
         harbour.Step();
+        const game::CollectableObject* lying = FindLyingAt(harbour, target);
         const Swipe swipe{value / multiplier};
         const std::optional<engine::Vec3> landed = ThrowAndLand(harbour, swipe);
         if (!landed) return std::nullopt;
         const engine::Vec2 at{landed->x, landed->z};
         if (glm::distance(at, target) <= tolerance) return swipe;
+        // A catch on the way down brings the magnet to the water early (the find hangs
+        // below it): the throw that caught what lies at the target is the one.
+        const game::Magnet& magnet = *harbour.StageAs<game::Throwing>(0).magnet;
+        if (lying != nullptr && magnet.currentObject.Get() == lying) return swipe;
         const float out = std::max(at.y - origin.y, 0.5f);
         const float wanted = std::max(target.y - origin.y, 0.5f);
         value.x = engine::Clamp(value.x + value.y * (target.x - at.x) / out, -limit.x, limit.x);
@@ -103,6 +122,42 @@ void Finger::Tap(engine::Vec2 at, float restSeconds) {
     Press(at);
     Lift();
     harbour_.StepSeconds(restSeconds);
+}
+
+}  // namespace content::test
+
+namespace content::test {
+
+bool Only(Harbour& harbour, int stage) {
+    return harbour.RunningStages() == std::vector<int>{stage};
+}
+
+std::optional<float> SweepUntil(Harbour& harbour, engine::Vec2 corner, engine::Vec2 size, int rows,
+                                float rowSeconds, const std::function<bool()>& done,
+                                float limitSeconds) {
+    Finger finger(harbour);
+    finger.Press(corner);
+    const double start = harbour.engine.GetTime().time;
+    int row = 0;
+    int step = 1;
+    int pass = 0;
+    constexpr std::array<float, 4> kPassOffsets{0.0f, 0.5f, 0.25f, 0.75f};
+    while (!done()) {
+        if (harbour.engine.GetTime().time - start > limitSeconds) return std::nullopt;
+        finger.Glide({row % 2 == 0 ? corner.x + size.x : corner.x, finger.At().y}, rowSeconds);
+        if (row + step < 0 || row + step > rows) {
+            step = -step;
+            ++pass;
+        }
+        row += step;
+        const float offset = row == 0 || row == rows ? 0.0f : kPassOffsets[pass % 4];
+        const float y =
+            corner.y + size.y * (static_cast<float>(row) + offset) / static_cast<float>(rows);
+        finger.Glide({finger.At().x, y}, rowSeconds * 0.25f);
+    }
+    const double seconds = harbour.engine.GetTime().time - start;
+    if (finger.Down()) finger.Lift();
+    return static_cast<float>(seconds);
 }
 
 }  // namespace content::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "HarbourFixture.h"
@@ -8,6 +9,14 @@
 namespace content::test {
 
 // Playing the harbour the way a player does, through pointer events only.
+
+// The stage controllers' positions in the manager's progresses.
+inline constexpr int kThrowing = 0;
+inline constexpr int kScraping = 1;
+inline constexpr int kChiseling = 2;
+inline constexpr int kCleaning = 3;
+inline constexpr int kTrading = 4;
+inline constexpr int kElectrolyzing = 5;
 
 // A throw: the swipe in reference units from a press low on the screen.
 struct Swipe {
@@ -21,8 +30,9 @@ std::optional<engine::Vec3> ThrowAndLand(Harbour& harbour, Swipe swipe, float li
 
 // The swipe that lands the magnet over the world point (x, z) in a fresh harbour, found by
 // throwing again and again in harbours made for it (each with the real physics), starting
-// from a guess and correcting by where each throw came down. None when no throw within the
-// stage's limits comes within `tolerance` metres.
+// from a guess and correcting by where each throw came down. A throw that catches the find
+// lying at (x, z) counts as landing there. None when no throw within the stage's limits
+// comes within `tolerance` metres or catches that find.
 std::optional<Swipe> AimAt(engine::Vec2 target, float tolerance = 0.35f, int attempts = 8);
 
 }  // namespace content::test
@@ -50,6 +60,18 @@ private:
     engine::Vec2 at_{0.0f};
     bool down_ = false;
 };
+
+// Whether `stage` (a position in the manager's progresses) is the one stage running.
+bool Only(Harbour& harbour, int stage);
+
+// Rows of a zig-zag over a box of the screen (`corner` its first corner in pixels, `size`
+// may be negative), each row glided in `rowSeconds`, pressed all along, until `done()`
+// holds; then the finger lifts. Each pass down and up runs its rows a little off the last
+// pass's, as a player's would. Returns the game seconds of the work, or none after
+// `limitSeconds`.
+std::optional<float> SweepUntil(Harbour& harbour, engine::Vec2 corner, engine::Vec2 size, int rows,
+                                float rowSeconds, const std::function<bool()>& done,
+                                float limitSeconds);
 
 // Steps the harbour a frame at a time until `done()` holds; returns the game seconds it
 // took, or none after `limitSeconds`.

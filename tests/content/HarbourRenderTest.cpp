@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "HarbourFixture.h"
+#include "HarbourScreen.h"
 #include "content/HarbourScene.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MeshRenderer.h"
@@ -16,8 +17,13 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "game/flow/CollectableObject.h"
-#include "render/GlContext.h"
-#include "render/Renderer.h"
+#include "game/sea/Magnet.h"
+#include "game/sea/Throwing.h"
+#include "game/stages/Chiseling.h"
+#include "game/stages/Cleaning.h"
+#include "game/stages/Scraping.h"
+#include "game/trading/Customer.h"
+#include "game/trading/Trading.h"
 
 namespace content::test {
 namespace {
@@ -25,97 +31,67 @@ namespace {
 constexpr int kWidth = 270;
 constexpr int kHeight = 480;
 
-struct StageView {
-    int stage;
-    const char* tool;  // the node that is the stage's tool
-};
-
-constexpr StageView kViews[] = {
-    {0, "Magnet"}, {1, "Spatula"},    {2, "Chisel tool"},
-    {3, "Nozzle"}, {4, "Customer A"}, {5, "Bath tank"},
-};
+// The node that is the stage's tool (the magnet at the sea, the customer at the counter).
+engine::Node* ToolOf(Harbour& harbour, int stage) {
+    switch (stage) {
+        case 0:
+            return &harbour.StageAs<game::Throwing>(0).magnet->GetNode();
+        case 1:
+            return &harbour.StageAs<game::Scraping>(1).equipmentParent->GetNode();
+        case 2:
+            return &harbour.StageAs<game::Chiseling>(2).equipment->GetNode();
+        case 3:
+            return &harbour.StageAs<game::Cleaning>(3).equipment->GetNode();
+        case 4:
+            return &harbour.StageAs<game::Trading>(4).customers.at(0)->GetNode();
+        case 5:
+            return harbour.engine.GetScene().FindNode("Bath Frame");
+        default:
+            return nullptr;
+    }
+}
 
 class HarbourRender : public ::testing::Test {
 protected:
-    HarbourRender() : gl_(kWidth, kHeight) {}
+    HarbourRender() : screen_(kWidth, kHeight) {}
 
     void SetUp() override {
-        SEAFINDS_REQUIRE_GL(gl_);
-        std::string error;
-        ASSERT_TRUE(renderer_.Initialise(error)) << error;
+        SEAFINDS_REQUIRE_GL(screen_.Context());
+        const std::string error = screen_.Initialise();
+        ASSERT_EQ(error, "");
     }
 
-    std::vector<std::uint8_t> Draw(Harbour& harbour) {
-        std::vector<std::uint8_t> pixels;
-        renderer_.Render(harbour.engine, kWidth, kHeight);
-        renderer_.ReadPixels(kWidth, kHeight, pixels);
-        return pixels;
+    std::vector<std::uint8_t> Draw(Harbour& harbour) { return screen_.Draw(harbour); }
+    int Changed(Harbour& harbour, engine::Node& node, ScreenBox box) {
+        return static_cast<int>(screen_.Covered(harbour, node, box).size());
+    }
+    std::vector<std::size_t> Covered(Harbour& harbour, engine::Node& node, ScreenBox box) {
+        return screen_.Covered(harbour, node, box);
     }
 
-    // Pixels of the box (fractions of the screen) that differ by more than a shade
-    // between the picture with `node` shown and with it hidden.
-    int Changed(Harbour& harbour, engine::Node& node, float x0, float y0, float x1, float y1) {
-        const std::vector<std::uint8_t> shown = Draw(harbour);
-        node.SetActive(false);
-        const std::vector<std::uint8_t> hidden = Draw(harbour);
-        node.SetActive(true);
-        int changed = 0;
-        for (int y = static_cast<int>(y0 * kHeight); y < static_cast<int>(y1 * kHeight); ++y) {
-            for (int x = static_cast<int>(x0 * kWidth); x < static_cast<int>(x1 * kWidth); ++x) {
-                const std::size_t i =
-                    4 * (static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x));
-                int difference = 0;
-                for (int c = 0; c < 3; ++c) difference += std::abs(shown[i + c] - hidden[i + c]);
-                if (difference > 12) ++changed;
-            }
-        }
-        return changed;
-    }
-
-    // The pixels of the box that `node` covers: those that change when it is hidden.
-    std::vector<std::size_t> Covered(Harbour& harbour, engine::Node& node, float x0, float y0,
-                                     float x1, float y1) {
-        const std::vector<std::uint8_t> shown = Draw(harbour);
-        node.SetActive(false);
-        const std::vector<std::uint8_t> hidden = Draw(harbour);
-        node.SetActive(true);
-        std::vector<std::size_t> covered;
-        for (int y = static_cast<int>(y0 * kHeight); y < static_cast<int>(y1 * kHeight); ++y) {
-            for (int x = static_cast<int>(x0 * kWidth); x < static_cast<int>(x1 * kWidth); ++x) {
-                const std::size_t i =
-                    4 * (static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x));
-                int difference = 0;
-                for (int c = 0; c < 3; ++c) difference += std::abs(shown[i + c] - hidden[i + c]);
-                if (difference > 12) covered.push_back(i);
-            }
-        }
-        return covered;
-    }
-
-    render::test::GlContext gl_;
-    render::Renderer renderer_;
+    HarbourScreen screen_;
 };
 
 TEST_F(HarbourRender, EachStageOpenedDirectlyShowsItsFindAndItsTool) {
-    for (const StageView& view : kViews) {
-        const HarbourStart start{view.stage, FirstFindThrough(ShippedCatalogue(), view.stage)};
-        SCOPED_TRACE("stage " + std::to_string(view.stage));
+    for (int stage = 0; stage < kHarbourStageCount; ++stage) {
+        const HarbourStart start{stage, FirstFindThrough(ShippedCatalogue(), stage)};
+        SCOPED_TRACE("stage " + std::to_string(stage));
         Harbour harbour(start, kWidth, kHeight);
         harbour.StepSeconds(1.5f);  // the flash has faded, the bubble has come
         engine::Node& find = harbour.Find(start.findIndex)->GetNode();
-        engine::Node* tool = harbour.engine.GetScene().FindNode(view.tool);
-        ASSERT_NE(tool, nullptr) << view.tool;
+        engine::Node* tool = ToolOf(harbour, stage);
+        ASSERT_NE(tool, nullptr);
         const int pixels = kWidth * kHeight;
-        if (view.stage == 0) {
+        if (stage == 0) {
             // At the sea the find lies out on the water; the magnet hangs at the rod.
-            EXPECT_GT(Changed(harbour, find, 0.0f, 0.0f, 1.0f, 1.0f), 20);
-            EXPECT_GT(Changed(harbour, *tool, 0.0f, 0.0f, 1.0f, 1.0f), 10);
+            EXPECT_GT(Changed(harbour, find, {}), 20);
+            EXPECT_GT(Changed(harbour, *tool, {}), 10);
             continue;
         }
         // The find (a thin anchor, here, perhaps turned edge-on on the shop's platform)
         // covers a share of the middle of the screen, the tool some of the screen.
-        EXPECT_GT(Changed(harbour, find, 0.25f, 0.25f, 0.75f, 0.75f), pixels / 200);
-        EXPECT_GT(Changed(harbour, *tool, 0.0f, 0.0f, 1.0f, 1.0f), pixels / 400) << view.tool;
+        EXPECT_GT(Changed(harbour, find, {0.25f, 0.25f, 0.75f, 0.75f}), pixels / 200);
+        EXPECT_GT(Changed(harbour, *tool, {}), pixels / 400) << tool->Name();
     }
 }
 
@@ -135,7 +111,7 @@ TEST_F(HarbourRender, AFindOutOfTheBathShowsItsCleanMetal) {
     ASSERT_EQ(coated.Kind(), engine::ShadingKind::LitCoated);
     ASSERT_EQ(coated.GetColor(engine::properties::kColor).a, 0.0f);
 
-    const std::vector<std::size_t> find = Covered(harbour, node, 0.2f, 0.2f, 0.8f, 0.8f);
+    const std::vector<std::size_t> find = Covered(harbour, node, {0.2f, 0.2f, 0.8f, 0.8f});
     ASSERT_GT(find.size(), static_cast<std::size_t>(kWidth * kHeight / 200));
     const std::vector<std::uint8_t> clean = Draw(harbour);
 

@@ -27,48 +27,15 @@ namespace {
 
 using engine::Vec2;
 
-constexpr int kThrowing = 0;
-constexpr int kScraping = 1;
-constexpr int kChiseling = 2;
-constexpr int kCleaning = 3;
-constexpr int kTrading = 4;
-constexpr int kElectrolyzing = 5;
 constexpr float kStageLimitSeconds = 90.0f;
 
-bool Only(Harbour& harbour, int stage) {
-    return harbour.RunningStages() == std::vector<int>{stage};
-}
-
-// Rows of a zig-zag over a box of the screen (`corner` its first corner, `size` may be
-// negative), each row glided in `rowSeconds`, pressed all along, until the stage that ran
-// stops; then the finger lifts. Returns the game seconds of the work, or none.
+// Rows of a zig-zag over a box of the screen, pressed all along, until the stage that
+// ran stops; then the finger lifts. Returns the game seconds of the work, or none.
 std::optional<float> Sweep(Harbour& harbour, int stage, Vec2 corner, Vec2 size, int rows,
                            float rowSeconds) {
-    Finger finger(harbour);
-    finger.Press(corner);
-    const double start = harbour.engine.GetTime().time;
-    // Each pass down and up runs its rows a little off the last pass's, as a player's
-    // would.
-    int row = 0;
-    int step = 1;
-    int pass = 0;
-    constexpr std::array<float, 4> kPassOffsets{0.0f, 0.5f, 0.25f, 0.75f};
-    while (Only(harbour, stage)) {
-        if (harbour.engine.GetTime().time - start > kStageLimitSeconds) return std::nullopt;
-        finger.Glide({row % 2 == 0 ? corner.x + size.x : corner.x, finger.At().y}, rowSeconds);
-        if (row + step < 0 || row + step > rows) {
-            step = -step;
-            ++pass;
-        }
-        row += step;
-        const float offset = row == 0 || row == rows ? 0.0f : kPassOffsets[pass % 4];
-        const float y =
-            corner.y + size.y * (static_cast<float>(row) + offset) / static_cast<float>(rows);
-        finger.Glide({finger.At().x, y}, rowSeconds * 0.25f);
-    }
-    const double seconds = harbour.engine.GetTime().time - start;
-    if (finger.Down()) finger.Lift();
-    return static_cast<float>(seconds);
+    return SweepUntil(
+        harbour, corner, size, rows, rowSeconds, [&] { return !Only(harbour, stage); },
+        kStageLimitSeconds);
 }
 
 // The bath: dips the find, watches the arrow and takes the find out inside the perfect

@@ -6,7 +6,7 @@
 
 #include "HarbourFixture.h"
 #include "content/HarbourScene.h"
-#include "content/scene/Layout.h"
+#include "engine/animation/Animator.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MeshRenderer.h"
@@ -73,7 +73,10 @@ TEST(HarbourScene, SixHundredFramesHoldExactlyOneRunningStage) {
         ASSERT_NE(camera, nullptr);
         const engine::Node* content = harbour.Stage(stage).sceneParent.Get();
         if (stage == 0) {
-            EXPECT_EQ(camera->GetNode().Name(), "Sea camera");
+            // The throw camera: the one the camera animator moves.
+            const engine::Animator* rig = harbour.GetManager().cameraAnimator.Get();
+            ASSERT_NE(rig, nullptr);
+            EXPECT_TRUE(camera->GetTransform().IsChildOf(rig->GetTransform()));
         } else {
             ASSERT_NE(content, nullptr);
             EXPECT_TRUE(camera->GetTransform().IsChildOf(content->GetTransform()));
@@ -135,9 +138,10 @@ TEST(HarbourScene, AStageOpenedDirectlyGetsTheFindAsTheRoadLeftIt) {
         EXPECT_EQ(coat.a == 0.0f, position > 3) << "corrosion is gone after the bath";
         EXPECT_EQ(find.outerScrapes != nullptr, position <= 4) << "crust is gone after scraping";
         if (kStages[position].stage == Stage::Scraping) {
-            // Where the bath leaves it: on the bench spot.
+            // Where the bath leaves it: on the bench spot, the scraping stage's holder.
             const engine::Vec3 at = find.GetTransform().Position();
-            EXPECT_LT(glm::distance(at, layout::kBenchSpot), 1e-4f);
+            const engine::Vec3 spot = harbour.Stage(stage).objectParent->Position();
+            EXPECT_LT(glm::distance(at, spot), 1e-4f);
         }
     }
 }

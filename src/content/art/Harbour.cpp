@@ -19,6 +19,7 @@
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/TextureBuilder.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -34,6 +35,10 @@ namespace pal = palette;
 constexpr float kDeck = HarbourArt::kDeckHeight;
 constexpr float kHalf = HarbourArt::kPierHalfWidth;
 constexpr float kPierStart = -26.0f;  // z where the pier meets the shore
+// A marker buoy floats this far (x, z) from the spot it marks, a little behind it as the
+// harbour camera looks, so it does not hide what lies under the water; at this size.
+constexpr Vec2 kMarkerOffset{0.35f, 0.45f};
+constexpr float kMarkerScale = 0.6f;
 
 // A controller of one looping clip played from the start.
 engine::AnimatorControllerPtr LoopController(const std::string& name,
@@ -314,8 +319,8 @@ void BuildGulls(ArtKit& kit, engine::Node& root) {
     }
 }
 
-// A red and white buoy with a little flag, bobbing.
-void BuildBuoys(ArtKit& kit, engine::Node& root) {
+// A red and white buoy with a little flag.
+engine::MeshPtr BuoyMesh() {
     PropMesh buoy;
     const std::array<Vec2, 6> hull{Vec2(0.0f, -0.3f),  Vec2(0.32f, -0.1f), Vec2(0.36f, 0.1f),
                                    Vec2(0.22f, 0.35f), Vec2(0.05f, 0.55f), Vec2(0.0f, 0.55f)};
@@ -323,26 +328,56 @@ void BuildBuoys(ArtKit& kit, engine::Node& root) {
     buoy.Cylinder({0.0f, 0.14f, 0.0f}, 0.345f, 0.14f, 8, pal::kWhite);
     buoy.Cylinder({0.0f, 0.8f, 0.0f}, 0.025f, 0.6f, 4, pal::kIron);
     buoy.Box({0.12f, 0.98f, 0.0f}, {0.22f, 0.14f, 0.015f}, pal::kYellow);
-    const engine::MeshPtr mesh = buoy.Build("Buoy");
+    return buoy.Build("Buoy");
+}
 
-    const std::array<Vec3, 3> spots{Vec3(4.5f, 0.0f, 13.0f), Vec3(-5.5f, 0.0f, 24.0f),
-                                    Vec3(9.0f, 0.0f, 36.0f)};
+// A buoy bobbing at `at` (its float's child "Float" rocks), `scale` times the size of the
+// mesh; `index` varies its beat.
+engine::Node& Buoy(ArtKit& kit, engine::Transform* parent, const std::string& name,
+                   const engine::MeshPtr& mesh, Vec3 at, float scale, int index) {
+    engine::Node& holder =
+        kit.Node(name, parent, at, {0.0f, Variation(index, 91, 0.0f, 360.0f), 0.0f});
+    kit.Mesh("Float", &holder.GetTransform(), mesh, kit.paint)
+        .GetTransform()
+        .SetLocalScale(Vec3(scale));
+    const float period = 3.2f + 0.45f * static_cast<float>(index % 5);
+    auto bob = ClipBuilder("Bob", period, true, static_cast<std::uint32_t>(index))
+                   .Move("Float", {{0.0f, {0.0f, -0.06f * scale, 0.0f}},
+                                   {period * 0.5f, {0.0f, 0.08f * scale, 0.0f}},
+                                   {period, {0.0f, -0.06f * scale, 0.0f}}})
+                   .Rotate("Float", {{0.0f, {6.0f, 0.0f, -4.0f}},
+                                     {period * 0.5f, {-5.0f, 0.0f, 5.0f}},
+                                     {period, {6.0f, 0.0f, -4.0f}}})
+                   .Build();
+    holder.AddComponent<engine::Animator>().SetController(LoopController("Buoy", bob));
+    return holder;
+}
+
+// Channel buoys out beyond where the magnet flies: the sea's far reaches, not marks.
+void BuildBuoys(ArtKit& kit, engine::Node& root) {
+    const engine::MeshPtr mesh = BuoyMesh();
+    const std::array<Vec3, 3> spots{Vec3(-7.5f, 0.0f, 27.0f), Vec3(8.5f, 0.0f, 31.0f),
+                                    Vec3(-3.0f, 0.0f, 44.0f)};
     for (std::size_t i = 0; i < spots.size(); ++i) {
         const int k = static_cast<int>(i);
-        engine::Node& holder = kit.Node("Buoy " + std::to_string(i), &root.GetTransform(), spots[i],
-                                        {0.0f, Variation(k, 91, 0.0f, 360.0f), 0.0f});
-        kit.Mesh("Float", &holder.GetTransform(), mesh, kit.paint);
-        const float period = 3.2f + 0.45f * k;
-        auto bob = ClipBuilder("Bob", period, true, static_cast<std::uint32_t>(k))
-                       .Move("Float", {{0.0f, {0.0f, -0.06f, 0.0f}},
-                                       {period * 0.5f, {0.0f, 0.08f, 0.0f}},
-                                       {period, {0.0f, -0.06f, 0.0f}}})
-                       .Rotate("Float", {{0.0f, {6.0f, 0.0f, -4.0f}},
-                                         {period * 0.5f, {-5.0f, 0.0f, 5.0f}},
-                                         {period, {6.0f, 0.0f, -4.0f}}})
-                       .Build();
-        holder.AddComponent<engine::Animator>().SetController(LoopController("Buoy", bob));
+        Buoy(kit, &root.GetTransform(), "Buoy " + std::to_string(i), mesh, spots[i], 1.0f, k);
     }
+}
+
+engine::ParticleSettings MarkerBubbles() {
+    engine::ParticleSettings bubbles;
+    bubbles.main.startLifetime = engine::FloatRange::Between(0.8f, 1.4f);
+    bubbles.main.startSpeed = engine::FloatRange::Between(0.25f, 0.5f);
+    bubbles.main.startSize = engine::FloatRange::Between(0.06f, 0.14f);
+    bubbles.main.startColor = engine::ColorRange::Constant({0.92f, 0.98f, 1.0f, 0.85f});
+    bubbles.main.simulationSpace = engine::SimulationSpace::World;
+    bubbles.main.maxParticles = 24;
+    bubbles.emission.rateOverTime = 6.0f;
+    bubbles.shape.type = engine::EmitterShape::Cone;
+    bubbles.shape.angleDegrees = 10.0f;
+    bubbles.shape.radius = 0.25f;
+    bubbles.colorOverLifetime = {true, Color::White(), {1.0f, 1.0f, 1.0f, 0.0f}};
+    return bubbles;
 }
 
 // A rowing boat (moored by the pier) and a sailing boat out on the water, both bobbing.
@@ -537,6 +572,26 @@ HarbourArt BuildHarbour(ArtKit& kit) {
     BuildBoats(kit, root);
     BuildPier(kit, root, art);
     return art;
+}
+
+std::vector<engine::Ref<engine::Node>> BuildMarkerBuoys(ArtKit& kit, engine::Transform* parent,
+                                                        const std::vector<Vec3>& spots) {
+    const engine::MeshPtr mesh = BuoyMesh();
+    std::vector<engine::Ref<engine::Node>> buoys;
+    for (std::size_t i = 0; i < spots.size(); ++i) {
+        const int k = static_cast<int>(i);
+        const Vec3 at{spots[i].x + kMarkerOffset.x, HarbourArt::kSeaLevel,
+                      spots[i].z + kMarkerOffset.y};
+        engine::Node& buoy =
+            Buoy(kit, parent, "Marker Buoy " + std::to_string(i), mesh, at, kMarkerScale, k + 7);
+        // The bubbles rise from what lies below, beside the buoy.
+        kit.Node("Bubbles", &buoy.GetTransform(),
+                 {-kMarkerOffset.x, spots[i].y - HarbourArt::kSeaLevel, -kMarkerOffset.y},
+                 {-90.0f, 0.0f, 0.0f})
+            .AddComponent<engine::ParticleSystem>(MarkerBubbles());
+        buoys.emplace_back(buoy);
+    }
+    return buoys;
 }
 
 }  // namespace content::art

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Math.h"
 #include "engine/scene/Ref.h"
 
@@ -62,5 +64,11 @@ struct HarbourArt {
 };
 
 HarbourArt BuildHarbour(ArtKit& kit);
+
+// Buoys that mark where something lies in the sea, one per spot (world: x and z where it
+// lies, y how deep): a small bobbing buoy of the harbour's kind floating beside the spot
+// (a little behind it as the harbour camera looks), with bubbles rising from the spot.
+std::vector<engine::Ref<engine::Node>> BuildMarkerBuoys(ArtKit& kit, engine::Transform* parent,
+                                                        const std::vector<engine::Vec3>& spots);
 
 }  // namespace content::art

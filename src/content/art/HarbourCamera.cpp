@@ -43,7 +43,7 @@ Vec3 Unwrapped(Vec3 euler, Vec3 previous) {
 
 HarbourCameraArt BuildHarbourCamera(ArtKit& kit, engine::Transform* parent, Vec3 feet,
                                     Vec3 catchAt) {
-    const View idle{feet + Vec3(0.5f, 2.25f, -5.3f), feet + Vec3(-0.3f, -1.2f, 16.0f)};
+    const View idle{feet + Vec3(0.75f, 3.0f, -4.7f), feet + Vec3(1.15f, -1.8f, 14.0f)};
     const Vec3 head = feet + Vec3(0.0f, 1.6f, 0.0f);
     const Vec3 between = (head + catchAt) * 0.5f + Vec3(0.0f, -0.25f, 0.0f);
     const View middle{feet + Vec3(-3.6f, 2.8f, -0.8f), feet + Vec3(0.1f, 1.3f, 0.3f)};

@@ -16,6 +16,7 @@ HarbourSceneArt BuildHarbourSceneArt(engine::Scene& scene, const HarbourSceneOpt
     art.magnetMidPosition = {art.harbour.standSpot.x + 0.3f, HarbourArt::kSeaLevel + 0.5f,
                              HarbourArt::kPierEnd + 3.0f};
     art.splash = BuildSplash(kit, nullptr);
+    art.markerBuoys = BuildMarkerBuoys(kit, nullptr, options.markedSpots);
     art.line = BuildFishingLine(kit, nullptr, art.fisher.rodTip->Position(),
                                 art.magnet.lineEye->Position(), options.linePoints);
     art.hud = BuildHud(kit);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "content/art/Celebration.h"
 #include "content/art/Fisher.h"
 #include "content/art/Harbour.h"
@@ -37,6 +39,8 @@ struct HarbourSceneArt {
     // view of the idle camera; the reel-in then lifts the magnet to the fisher's rest.
     engine::Vec3 magnetMidPosition{0.0f};
     engine::Ref<engine::ParticleSystem> splash;
+    // One per HarbourSceneOptions::markedSpots, in its order.
+    std::vector<engine::Ref<engine::Node>> markerBuoys;
     FishingLineArt line;
     HudArt hud;
     WorkshopArt workshop;
@@ -47,6 +51,9 @@ struct HarbourSceneArt {
 struct HarbourSceneOptions {
     float perfectProgress = 0.7f;  // where the bath bar's perfect zone starts
     int linePoints = 8;            // rope points of the fishing line
+    // Spots in the sea to mark with a buoy each (world: x and z where something lies, y
+    // how deep).
+    std::vector<engine::Vec3> markedSpots;
 };
 
 HarbourSceneArt BuildHarbourSceneArt(engine::Scene& scene, const HarbourSceneOptions& options = {});

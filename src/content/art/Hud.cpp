@@ -237,9 +237,10 @@ HudArt BuildHud(ArtKit& kit) {
 
     art.stagePanels = ui::Fill(scene, "Stage Panels", root).GetTransform();
 
-    // The money counter, top right.
+    // The money counter, top right, left of the corner the game's options button takes
+    // (130 units square, 30 in from the corner).
     engine::Node& money = ui::Rect(scene, "Money", root, {1.0f, 1.0f}, {1.0f, 1.0f}, {0.5f, 0.5f},
-                                   {-220.0f, -110.0f}, {360.0f, 124.0f});
+                                   {-390.0f, -110.0f}, {360.0f, 124.0f});
     ui::Panel(kit, ui::Fill(scene, "Pill", money.GetTransform()), pal::kUiPanel);
     engine::Node& coin =
         ui::Box(scene, "Coin", money.GetTransform(), {-118.0f, 0.0f}, {100.0f, 100.0f});

@@ -22,7 +22,8 @@ class ArtKit;
 //   inputImage    full screen, transparent, catches the pointer (the input panel's);
 //   stagePanels   a full-screen layer for the stages' own panels (the bath's bar, the
 //                 shop's trade panel), so their buttons sit above the input image;
-//   money         top right: a coin and the total (moneyText); moneyHolder is what
+//   money         top right, clear of the options button in the corner: a coin and
+//                 the total (moneyText); moneyHolder is what
 //                 pops when money comes in (it scales about its centre);
 //   thumbs        [0] thumbs up (green), [1] thumbs down (red), big in the upper
 //                 middle, hidden;

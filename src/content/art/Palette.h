@@ -74,8 +74,8 @@ inline constexpr Color kPegboard{0.78f, 0.60f, 0.40f, 1.0f};
 inline constexpr Color kFloor{0.52f, 0.38f, 0.27f, 1.0f};
 inline constexpr Color kLampGlow{1.0f, 0.86f, 0.56f, 1.0f};
 inline constexpr Color kWindowGlow{0.85f, 0.93f, 1.0f, 1.0f};
-inline constexpr Color kLiquid{0.30f, 0.78f, 0.70f, 0.55f};
-inline constexpr Color kGlass{0.80f, 0.92f, 0.95f, 0.22f};
+inline constexpr Color kLiquid{0.30f, 0.78f, 0.70f, 0.24f};
+inline constexpr Color kGlass{0.80f, 0.92f, 0.95f, 0.14f};
 inline constexpr Color kSpark{1.0f, 0.95f, 0.55f, 1.0f};
 inline constexpr Color kVelvet{0.55f, 0.14f, 0.22f, 1.0f};
 

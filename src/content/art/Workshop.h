@@ -84,6 +84,7 @@ struct WorkshopArt {
         engine::Ref<engine::ParticleSystem> waterParticle;
         float horizontalRotation = 0.0f;      // largest yaw either way, degrees
         engine::Vec2 verticalMovement{0.0f};  // (min, max) of the pivot's local height
+        engine::Vec2 startPosition{0.0f};     // the pivot's local (yaw, height) as built
     };
 
     // A glass bath of green liquid with electrodes, bubbles, sparks and scum, and its

@@ -143,9 +143,10 @@ void BuildScrapeArea(ArtKit& kit, engine::Node& root, engine::Node& spot,
     engine::Node& objectParent = kit.Node("Scrape Holder", &spot.GetTransform());
     art.objectParent = objectParent.GetTransform();
 
-    // The carrier's plane lies 0.34 m in front of the spot, the blade pointing into the
-    // find and a little down.
-    engine::Node& rig = kit.Node("Spatula Rig", &area.GetTransform(), s + Vec3(0.0f, 0.0f, -0.34f));
+    // The carrier's plane lies 0.22 m in front of the spot, the blade pointing into the
+    // find and a little down: its edge sweeps from the front of a round find (0.2 m out
+    // from the spot) back to the middle of a flat one (a coin's face is at the spot).
+    engine::Node& rig = kit.Node("Spatula Rig", &area.GetTransform(), s + Vec3(0.0f, 0.0f, -0.22f));
     art.startPosition = {0.26f, -0.2f};
     engine::Node& carrier = kit.Node("Spatula Carrier", &rig.GetTransform(),
                                      {art.startPosition.x, art.startPosition.y, 0.0f});
@@ -191,12 +192,17 @@ void BuildWashArea(ArtKit& kit, engine::Node& root, engine::Node& spot, Workshop
     engine::Node& objectParent = kit.Node("Wash Holder", &spot.GetTransform());
     art.objectParent = objectParent.GetTransform();
 
-    // The pivot sits at the spot when its local height is 0.5.
-    engine::Node& rig = kit.Node("Nozzle Rig", &area.GetTransform(), s - Vec3(0.0f, 0.5f, 0.0f));
+    // The pivot sits at the spot when its local height is 0.5. The camera looks from the
+    // left, so the rig is turned a little that way: the gun stays on the screen over the
+    // whole swing (from a little right of the find to well left of it).
+    engine::Node& rig = kit.Node("Nozzle Rig", &area.GetTransform(), s - Vec3(0.0f, 0.5f, 0.0f),
+                                 {0.0f, 14.0f, 0.0f});
+    art.startPosition = {11.0f, 0.5f};
     engine::Node& pivot =
-        kit.Node("Nozzle Pivot", &rig.GetTransform(), {0.0f, 0.5f, 0.0f}, {0.0f, 25.0f, 0.0f});
+        kit.Node("Nozzle Pivot", &rig.GetTransform(), {0.0f, art.startPosition.y, 0.0f},
+                 {0.0f, art.startPosition.x, 0.0f});
     art.equipmentParent = pivot.GetTransform();
-    art.horizontalRotation = 45.0f;
+    art.horizontalRotation = 24.0f;
     art.verticalMovement = {0.3f, 0.7f};
     engine::Node& gun = kit.Node("Spray Gun", &pivot.GetTransform(),
                                  {0.0f, 0.0f, -WorkshopArt::Wash::kNozzleReach});
@@ -220,7 +226,7 @@ void BuildWashArea(ArtKit& kit, engine::Node& root, engine::Node& spot, Workshop
     spray.main.playOnAwake = false;
     spray.main.startLifetime = engine::FloatRange::Between(0.14f, 0.2f);
     spray.main.startSpeed = engine::FloatRange::Between(4.0f, 5.0f);
-    spray.main.startSize = engine::FloatRange::Between(0.018f, 0.036f);
+    spray.main.startSize = engine::FloatRange::Between(0.024f, 0.044f);
     spray.main.startColor =
         engine::ColorRange::Between({0.75f, 0.9f, 1.0f, 0.95f}, {1.0f, 1.0f, 1.0f, 0.85f});
     spray.main.gravityModifier = 0.3f;

@@ -35,7 +35,7 @@ constexpr float kTop = WorkshopArt::kBenchTop;
 constexpr Vec3 kTankMin{-0.42f, kTop, kBenchSpot.z - 0.28f};
 constexpr Vec3 kTankMax{0.42f, kTop + 0.6f, kBenchSpot.z + 0.28f};
 constexpr float kLiquidTop = kTop + 0.52f;
-constexpr float kHolderLift = 0.5f;  // the find hangs this far above the spot at first
+constexpr float kHolderLift = 0.28f;  // the find hangs this far above the spot at first
 
 // Scum: olive-brown blotches with ragged edges on transparent black.
 engine::TexturePtr ScumTexture() {
@@ -198,8 +198,9 @@ void BuildPanel(ArtKit& kit, engine::Transform& canvas, float perfectProgress,
 void BuildBathArea(ArtKit& kit, engine::Node& root, engine::Node& spot, engine::Transform& canvas,
                    float perfectProgress, WorkshopArt::Bath& art) {
     const Vec3 s = kBenchSpot;
-    engine::Node& area = AreaRoot(kit, root, "Bath Area", s + Vec3(0.0f, 0.72f, -2.6f),
-                                  s + Vec3(0.0f, 0.16f, 0.0f), 52.0f, art);
+    // Close enough that the find reads in the liquid, the hanging find clear of the panel.
+    engine::Node& area = AreaRoot(kit, root, "Bath Area", s + Vec3(0.0f, 0.6f, -2.05f),
+                                  s + Vec3(0.0f, 0.1f, 0.0f), 57.0f, art);
     art.perfectProgress = perfectProgress;
 
     // The frame, electrodes, cables and the power supply.
@@ -281,11 +282,12 @@ void BuildBathArea(ArtKit& kit, engine::Node& root, engine::Node& spot, engine::
     upSprite.SetSize({size.x - 0.06f, size.z - 0.06f});
     upSprite.SetSortingOrder(1);
     art.upDirtRenderer = upSprite;
+    // A band just under the surface, clear of the find dipped below it.
     engine::Node& side =
-        kit.Node("Side Dirt", &area.GetTransform(), {mid.x, kLiquidTop - 0.1f, lo.z - 0.006f});
+        kit.Node("Side Dirt", &area.GetTransform(), {mid.x, kLiquidTop - 0.03f, lo.z - 0.006f});
     auto& sideSprite = side.AddComponent<engine::SpriteRenderer>();
     sideSprite.SetTexture(scum);
-    sideSprite.SetSize({size.x - 0.04f, 0.26f});
+    sideSprite.SetSize({size.x - 0.04f, 0.06f});
     sideSprite.SetSortingOrder(1);
     art.sideDirtRenderer = sideSprite;
 
@@ -319,7 +321,7 @@ void BuildBathArea(ArtKit& kit, engine::Node& root, engine::Node& spot, engine::
         kit.Node("Bath Holder", &spot.GetTransform(), {0.0f, kHolderLift, 0.0f});
     engine::Node& objectParent = kit.Node("Bath Object", &holderRoot.GetTransform());
     art.objectParent = objectParent.GetTransform();
-    art.stateChangeYPosition = kLiquidTop - 0.25f - (s.y + kHolderLift);
+    art.stateChangeYPosition = kLiquidTop - 0.21f - (s.y + kHolderLift);
     art.completeYPosition = -kHolderLift;
 
     BuildPanel(kit, canvas, perfectProgress, art);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stb_image_write.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/PictureFile.h"
 #include "engine/core/Math.h"
 #include "engine/runtime/Engine.h"
 #include "render/GlContext.h"
@@ -49,30 +49,9 @@ protected:
         Draw();
         const char* folder = std::getenv("SEAFINDS_ART_PICTURES");
         if (folder == nullptr) return;
-        const char* shrinkText = std::getenv("SEAFINDS_ART_PICTURE_SHRINK");
-        const int n = shrinkText != nullptr ? std::max(1, std::atoi(shrinkText)) : 1;
-        const int w = kPhoneWidth / n;
-        const int h = kPhoneHeight / n;
-        std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * h * 3);
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                for (int c = 0; c < 3; ++c) {
-                    int sum = 0;
-                    for (int dy = 0; dy < n; ++dy) {
-                        for (int dx = 0; dx < n; ++dx) {
-                            sum +=
-                                pixels[4 * ((static_cast<std::size_t>(y) * n + dy) * kPhoneWidth +
-                                            static_cast<std::size_t>(x) * n + dx) +
-                                       c];
-                        }
-                    }
-                    out[3 * (static_cast<std::size_t>(y) * w + x) + c] =
-                        static_cast<std::uint8_t>(sum / (n * n));
-                }
-            }
-        }
-        const std::string path = std::string(folder) + "/" + name + ".png";
-        stbi_write_png(path.c_str(), w, h, 3, out.data(), w * 3);
+        content::test::WritePicture(std::string(folder) + "/" + name + ".png", pixels, kPhoneWidth,
+                                    kPhoneHeight,
+                                    content::test::PictureShrink("SEAFINDS_ART_PICTURE_SHRINK"));
     }
 
 public:

@@ -512,23 +512,33 @@ TEST_F(ArtSceneTest, TheToolsReachAFindAtTheBenchSpot) {
     }
     w.wash.sceneParent->SetActive(false);
 
-    // The spatula's blade, swept across the find's face, meets a flake of crust there;
+    // The spatula's blade, swept across the find's face, meets a flake of crust there,
+    // on the front of a round find and on the face of a flat one (at the spot's depth);
     // where it starts, it touches nothing.
-    engine::Node& flake = engine.GetScene().CreateNode("Flake");
-    flake.GetTransform().SetPosition(w.benchSpot + Vec3(0.05f, 0.04f, -0.2f));
-    flake.AddComponent<engine::BoxCollider>(Vec3(0.05f, 0.05f, 0.02f));
     auto& knifeEars = w.scrape.spatula->AddComponent<TriggerRecorder>();
-    w.scrape.sceneParent->SetActive(true);
-    Step(3);
-    EXPECT_TRUE(knifeEars.entered.empty()) << "the spatula starts clear of the find";
-    for (int i = 0; i <= 20 && knifeEars.entered.empty(); ++i) {
-        const float t = static_cast<float>(i) / 20.0f;
+    for (const float depth : {-0.2f, 0.0f}) {
+        SCOPED_TRACE("a flake " + std::to_string(depth) + " m out from the spot");
+        engine::Node& flake = engine.GetScene().CreateNode("Flake");
+        flake.GetTransform().SetPosition(w.benchSpot + Vec3(0.05f, 0.04f, depth));
+        flake.AddComponent<engine::BoxCollider>(Vec3(0.05f, 0.05f, 0.02f));
         w.scrape.equipmentParent->SetLocalPosition(
-            {engine::Lerp(w.scrape.horizontalMovement.y, w.scrape.horizontalMovement.x, t), 0.04f,
-             0.0f});
-        Step(2);
+            {w.scrape.startPosition.x, w.scrape.startPosition.y, 0.0f});
+        knifeEars.entered.clear();
+        w.scrape.sceneParent->SetActive(true);
+        Step(3);
+        EXPECT_TRUE(knifeEars.entered.empty()) << "the spatula starts clear of the find";
+        for (int i = 0; i <= 20 && knifeEars.entered.empty(); ++i) {
+            const float t = static_cast<float>(i) / 20.0f;
+            w.scrape.equipmentParent->SetLocalPosition(
+                {engine::Lerp(w.scrape.horizontalMovement.y, w.scrape.horizontalMovement.x, t),
+                 0.04f, 0.0f});
+            Step(2);
+        }
+        EXPECT_FALSE(knifeEars.entered.empty());
+        w.scrape.sceneParent->SetActive(false);
+        flake.Destroy();
+        Step();
     }
-    EXPECT_FALSE(knifeEars.entered.empty());
 }
 
 }  // namespace
