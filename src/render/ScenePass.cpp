@@ -285,16 +285,15 @@ void ScenePass::CollectLights(engine::Engine& engine, const engine::Camera& came
         lightDirections_[i] = light.Direction();
         lightColors_[i] = Vec3(c.r, c.g, c.b) * intensity;
         if (sun == nullptr && light.CastsShadows()) {
+            // The shaders take the sun as their first light.
             sun = &light;
-            shadow_.lightIndex = static_cast<int>(i);
+            std::swap(lightDirections_[0], lightDirections_[i]);
+            std::swap(lightColors_[0], lightColors_[i]);
         }
     });
     shadow_.active = sun != nullptr;
     shadow_.filter = ShadowFilter::None;
-    if (!shadow_.active) {
-        shadow_.lightIndex = -1;
-        return;
-    }
+    if (!shadow_.active) return;
     const auto sound = [](float value, float fallback) {
         return std::isfinite(value) ? std::max(value, 0.0f) : fallback;
     };
@@ -362,6 +361,14 @@ void ScenePass::CollectMeshes(engine::MeshRenderer& renderer, MeshCache& meshes,
     // casting: only into the shadow map.
     const bool visible = InView(centre, radius);
     const bool caster = renderer.CastsShadows() && CastsIntoShadowMap(centre, radius);
+    // Wholly outside the shadow map (the lookup's offset along the normal included), the
+    // sun's lookup would find it lit everywhere; wholly nearer than the fog's start, the
+    // fog would add nothing: it is drawn by the variant without.
+    const ShadowFilter shadows = CastsIntoShadowMap(centre, radius + shadow_.normalBias)
+                                     ? shadow_.filter
+                                     : ShadowFilter::None;
+    const bool fogged =
+        look_.fog.z > 0.0f && glm::distance(view_.position, centre) + radius > look_.fog.x;
     if (!visible && !caster) {
         objects_.pop_back();
         return;
@@ -392,8 +399,9 @@ void ScenePass::CollectMeshes(engine::MeshRenderer& renderer, MeshCache& meshes,
         }
         MeshVariant variant;
         variant.lit = item.lit;
-        variant.shadows = shadow_.filter;
-        variant.fog = look_.fog.z > 0.0f;
+        variant.shadows = lightCount_ > 0 ? shadows : ShadowFilter::None;
+        variant.fog = fogged;
+        variant.lights = lightCount_;
         if (material.Kind() == ShadingKind::LitCoated) {
             variant.surface = MeshSurface::Coated;
         } else if (item.reflectivity > 0.0f || item.bump > 0.0f) {
@@ -602,9 +610,10 @@ void ScenePass::UseMeshProgram(MeshPrograms::Program& program) {
     const MeshUniforms& u = program.uniforms;
     glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, &view_.viewProjection[0][0]);
     glUniform3f(u.ambient, ambient_.r, ambient_.g, ambient_.b);
-    glUniform1i(u.lightCount, lightCount_);
-    glUniform3fv(u.lightDirection, shaders::kMaxLights, &lightDirections_[0].x);
-    glUniform3fv(u.lightColor, shaders::kMaxLights, &lightColors_[0].x);
+    if (program.lights > 0) {
+        glUniform3fv(u.lightDirection, program.lights, &lightDirections_[0].x);
+        glUniform3fv(u.lightColor, program.lights, &lightColors_[0].x);
+    }
     glUniform3f(u.eye, view_.position.x, view_.position.y, view_.position.z);
     glUniform3f(u.viewForward, view_.forward.x, view_.forward.y, view_.forward.z);
     glUniform1i(u.orthographic, view_.orthographic ? 1 : 0);
@@ -613,7 +622,6 @@ void ScenePass::UseMeshProgram(MeshPrograms::Program& program) {
     glUniform3f(u.skyTop, look_.skyTop.x, look_.skyTop.y, look_.skyTop.z);
     glUniform3f(u.skyHorizon, look_.skyHorizon.x, look_.skyHorizon.y, look_.skyHorizon.z);
     glUniform3f(u.skyBottom, look_.skyBottom.x, look_.skyBottom.y, look_.skyBottom.z);
-    glUniform1i(u.shadowLight, shadow_.lightIndex);
     glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, &shadow_.view.lookup[0][0]);
     glUniform1f(u.shadowNormalBias, shadow_.normalBias);
     glUniform4f(u.shadowParams, shadow_.params.x, shadow_.params.y, shadow_.params.z,

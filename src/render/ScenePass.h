@@ -149,7 +149,6 @@ private:
     struct Shadow {
         bool active = false;
         ShadowFilter filter = ShadowFilter::None;
-        int lightIndex = -1;  // among the lights given to the shader
         int resolution = 0;
         ShadowView view;
         float areaRadius = 1.0f;    // metres

@@ -12,7 +12,10 @@ inline constexpr int kMaxLights = 4;
 // because the software rasteriser runs both sides of every branch, so what a draw does
 // not need must not be in its program at all. Switches:
 //   LIT      lighting (else albedo alone: Unlit)
-//   SHADOWS  the sun (light uShadowLight) dimmed by its shadow map: one bilinear
+//   LIGHTS   with LIT: how many directional lights are summed (0 to kMaxLights), each
+//            written out on its own: a loop over a uniform count costs the software
+//            rasteriser a masked loop and a gather of every light's uniforms per pixel
+//   SHADOWS  the first light (the sun) dimmed by its shadow map: one bilinear
 //            comparison, or with SOFT_SHADOWS four of them a filter step apart
 //   FOG      distance fog
 //   SPECULAR the sun's highlight (Blinn-Phong, "_SpecColor", "_Shininess")
@@ -89,9 +92,10 @@ uniform vec3 uEye;
 #if LIT
 in vec3 vNormal;
 uniform vec3 uAmbient;
-uniform int uLightCount;
-uniform vec3 uLightDirection[4];  // the way each light travels, unit length
-uniform vec3 uLightColor[4];      // colour times intensity
+#if LIGHTS > 0
+uniform vec3 uLightDirection[LIGHTS];  // the way each light travels, unit length
+uniform vec3 uLightColor[LIGHTS];      // colour times intensity
+#endif
 uniform vec3 uViewForward;
 uniform int uOrthographic;
 #endif
@@ -124,8 +128,7 @@ uniform vec3 uFogColor;
 #endif
 #if SHADOWS
 in vec3 vShadow;
-uniform sampler2DShadow uShadowMap;  // unit 2
-uniform int uShadowLight;            // index of the light that casts shadows
+uniform sampler2DShadow uShadowMap;  // unit 2; the sun is light 0
 uniform vec4 uShadowParams;          // strength, filter step (map units), depth bias, rim fade
 
 // Share of the sun that reaches this point, fading to lit towards the map's rim. Each
@@ -150,6 +153,20 @@ float SunVisibility() {
 #endif
     float fade = clamp(edge / uShadowParams.w, 0.0, 1.0);
     return mix(1.0, visible, uShadowParams.x * fade);
+}
+#endif
+
+#if LIT && LIGHTS > 0
+// Light i's Lambert term and highlight, `visible` the share of it that reaches the point.
+void AddLight(int i, float visible, vec3 n, vec3 v, inout vec3 light, inout vec3 highlight) {
+    vec3 l = -uLightDirection[i];
+    float facing = max(dot(n, l), 0.0);
+    light += uLightColor[i] * (facing * visible);
+#if SPECULAR
+    vec3 halfway = normalize(l + v);
+    float lit = facing > 0.0 ? visible : 0.0;
+    highlight += uLightColor[i] * (pow(max(dot(n, halfway), 0.0), uShininess) * lit);
+#endif
 }
 #endif
 
@@ -181,27 +198,26 @@ void main() {
     }
 #endif
     vec3 light = uAmbient;
-#if SHADOWS
-    float sunVisible = SunVisibility();  // once: a branch would still sample for every light
-#endif
+    vec3 highlight = vec3(0.0);
 #if SPECULAR
     vec3 v = uOrthographic != 0 ? -uViewForward : normalize(uEye - vWorld);
-    vec3 highlight = vec3(0.0);
+#else
+    vec3 v = vec3(0.0);
 #endif
-    for (int i = 0; i < uLightCount; ++i) {
-        vec3 l = -uLightDirection[i];
-        float facing = max(dot(n, l), 0.0);
-        float visible = 1.0;
 #if SHADOWS
-        if (i == uShadowLight) visible = sunVisible;
+    AddLight(0, SunVisibility(), n, v, light, highlight);
+#elif LIGHTS > 0
+    AddLight(0, 1.0, n, v, light, highlight);
 #endif
-        light += uLightColor[i] * (facing * visible);
-#if SPECULAR
-        vec3 halfway = normalize(l + v);
-        float lit = facing > 0.0 ? visible : 0.0;
-        highlight += uLightColor[i] * (pow(max(dot(n, halfway), 0.0), uShininess) * lit);
+#if LIGHTS > 1
+    AddLight(1, 1.0, n, v, light, highlight);
 #endif
-    }
+#if LIGHTS > 2
+    AddLight(2, 1.0, n, v, light, highlight);
+#endif
+#if LIGHTS > 3
+    AddLight(3, 1.0, n, v, light, highlight);
+#endif
     rgb = albedo.rgb * light;
 #if MIRROR
     float grazing = 1.0 - clamp(dot(n, v), 0.0, 1.0);
