@@ -27,7 +27,7 @@ enum class MeshSurface : std::uint8_t {
 enum class ShadowFilter : std::uint8_t {
     None,  // no shadows this frame
     Hard,  // one bilinear comparison: an edge about a texel wide
-    Soft,  // four of them spread over up to two texels: a wider edge, four times the reads
+    Soft,  // two of them up to two texels apart: a wider edge, twice the reads
 };
 
 // Which program draws a mesh: lit or not, its surface, how many lights it sums, whether

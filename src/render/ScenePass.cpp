@@ -314,14 +314,24 @@ void ScenePass::CollectLights(engine::Engine& engine, const engine::Camera& came
                                    : 30.0f;
         area = ViewShadowArea(volume, distance);
     }
-    shadow_.resolution = sun->ClampedShadowResolution();
-    shadow_.view = FitShadowView(sun->Direction(), area, shadow_.resolution);
     shadow_.areaRadius = std::max(area.radius, 0.01f);
+    const float softnessMetres = sound(sun->ShadowSoftness(), 0.0f);
+    // A soft edge blurs away what is finer than itself: where a texel of half the
+    // light's resolution is still no wider than a quarter of the edge (half the
+    // softness), the map is drawn at half the size, a quarter of the shadow pass's work.
+    // Coarser texels show: thin casters fade and edges get stepped.
+    shadow_.resolution = sun->ClampedShadowResolution();
+    const int half = shadow_.resolution / 2;
+    if (half >= engine::Light::kMinShadowResolution &&
+        2.0f * shadow_.areaRadius / static_cast<float>(half) <= 0.5f * softnessMetres) {
+        shadow_.resolution = half;
+    }
+    shadow_.view = FitShadowView(sun->Direction(), area, shadow_.resolution);
     const float mapMetres = std::max(shadow_.view.depthRange, 1.0e-3f);  // the map's side
     // The filter's taps stay within 2 texels of each other, so their bilinear
     // comparisons blend into one smooth edge rather than stepped copies.
     const float texel = shadow_.view.texelUv;
-    const float softness = sound(sun->ShadowSoftness(), 0.0f) / mapMetres;
+    const float softness = softnessMetres / mapMetres;
     const float step = std::clamp(softness, texel, kMaxShadowStep * texel);
     // One bilinear comparison already gives an edge a texel wide.
     shadow_.filter = softness > texel ? ShadowFilter::Soft : ShadowFilter::Hard;

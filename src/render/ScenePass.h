@@ -79,6 +79,8 @@ public:
     std::uint32_t DrawCalls() const { return drawCalls_; }
     std::uint32_t MeshDraws() const { return meshDraws_; }
     std::uint32_t ShadowDrawCalls() const { return shadowDrawCalls_; }
+    // Texels a side of the last Collect's shadow map; 0 when no light cast shadows.
+    int ShadowResolution() const { return shadow_.active ? shadow_.resolution : 0; }
 
 private:
     enum class Queue : std::uint8_t { Opaque, Layer, Blended };

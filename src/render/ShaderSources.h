@@ -16,7 +16,7 @@ inline constexpr int kMaxLights = 4;
 //            written out on its own: a loop over a uniform count costs the software
 //            rasteriser a masked loop and a gather of every light's uniforms per pixel
 //   SHADOWS  the first light (the sun) dimmed by its shadow map: one bilinear
-//            comparison, or with SOFT_SHADOWS four of them a filter step apart
+//            comparison, or with SOFT_SHADOWS two of them a filter step apart
 //   FOG      distance fog
 //   SPECULAR the sun's highlight (Blinn-Phong, "_SpecColor", "_Shininess")
 //   MIRROR   with SPECULAR: the sky mirrored by "_Reflectivity" x Schlick's term at
@@ -132,9 +132,10 @@ uniform sampler2DShadow uShadowMap;  // unit 2; the sun is light 0
 uniform vec4 uShadowParams;          // strength, filter step (map units), depth bias, rim fade
 
 // Share of the sun that reaches this point, fading to lit towards the map's rim. Each
-// comparison reads four texels and costs the software rasteriser dearly over a whole
-// screen, so the soft filter is only used where the edge asked for is wider than the
-// single comparison's texel.
+// comparison reads four texels and costs the software rasteriser about a millisecond
+// over a whole screen, so the soft filter is two of them, a step apart on a slant (2
+// across, 1 up): an edge facing any way is spread over the step's share across it plus
+// the texel each comparison blends, at least a texel (the least along the slant).
 float SunVisibility() {
     vec3 p = vShadow;
     vec2 rim = min(p.xy, 1.0 - p.xy);
@@ -142,12 +143,9 @@ float SunVisibility() {
     if (edge <= 0.0 || p.z >= 1.0) return 1.0;
     float depth = p.z - uShadowParams.z;
 #if SOFT_SHADOWS
-    float step = uShadowParams.y;
-    float sum = texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * step, depth));
-    sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * step, depth));
-    sum += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * step, depth));
-    sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * step, depth));
-    float visible = sum * 0.25;
+    vec2 apart = vec2(0.5, 0.25) * uShadowParams.y;
+    float visible = 0.5 * (texture(uShadowMap, vec3(p.xy - apart, depth)) +
+                           texture(uShadowMap, vec3(p.xy + apart, depth)));
 #else
     float visible = texture(uShadowMap, vec3(p.xy, depth));
 #endif

@@ -240,6 +240,31 @@ TEST_F(ShadowTest, OnlyTheSunIsShadowedWhateverPlaceItHasAmongTheLights) {
     EXPECT_NEAR(RedAt({-0.5f, 0.0f}), Lit(), 3) << "the sun where nothing stands in its way";
 }
 
+TEST_F(ShadowTest, SoftShadowIsDrawnAtHalfTheResolutionWhileItsTexelsStayWithinHalfTheSoftness) {
+    // A 4 m map of 1024 texels: 3.9 mm a texel, 7.8 mm at half the resolution, which
+    // is fine enough for an edge softened by 15.6 mm or more.
+    sun->SetShadowArea({{0.0f, 0.0f, 0.5f}, 2.0f});
+    sun->SetShadowResolution(1024);
+    Box(Vec3(0.0f), Vec3(0.4f));
+    const struct {
+        float softness;  // metres
+        int resolution;
+    } cases[] = {{0.0f, 1024}, {0.015f, 1024}, {0.016f, 512}, {0.03f, 512}};
+    for (const auto& c : cases) {
+        sun->SetShadowSoftness(c.softness);
+        Draw();
+        EXPECT_EQ(renderer.Stats().shadowResolution, c.resolution) << "softness " << c.softness;
+        EXPECT_NEAR(RedAt({0.55f, 0.0f}), Dark(), 3) << "softness " << c.softness;
+        EXPECT_NEAR(RedAt({-0.5f, 0.0f}), Lit(), 3) << "softness " << c.softness;
+    }
+    sun->SetShadowResolution(256);  // the smallest map is never halved
+    Draw();
+    EXPECT_EQ(renderer.Stats().shadowResolution, 256);
+    sun->SetCastsShadows(false);
+    Draw();
+    EXPECT_EQ(renderer.Stats().shadowResolution, 0);
+}
+
 TEST_F(ShadowTest, ShadowStartsRightWhereTheOccluderTouches) {
     // A box standing against the wall: its shadow begins at its edge, with no lit gap.
     sun->SetShadowArea({{0.0f, 0.0f, 0.5f}, 2.0f});
@@ -262,12 +287,13 @@ TEST_F(ShadowTest, RendererThatCastsNoShadowsLeavesTheWallLit) {
 
 TEST_F(ShadowTest, CasterOutOfSightStillCastsIntoTheView) {
     // A box left of the view and nearer the sun: not drawn, yet its shadow falls on the
-    // wall in view, from x = -0.7 to -0.5.
+    // wall in view, from x = -0.9 to -0.3 (its edges soft over the default 2 cm
+    // either side).
     sun->SetShadowArea({{0.0f, 0.0f, 0.0f}, 3.0f});
     Box({-1.6f, 0.0f, -1.0f}, Vec3(0.4f));
     Draw();
     EXPECT_NEAR(RedAt({-0.6f, 0.0f}), Dark(), 3);
-    EXPECT_NEAR(RedAt({-0.3f, 0.0f}), Lit(), 3);
+    EXPECT_NEAR(RedAt({-0.2f, 0.0f}), Lit(), 3);
     EXPECT_EQ(renderer.Stats().meshDraws, 1u) << "the wall alone is drawn";
     EXPECT_EQ(renderer.Stats().shadowDrawCalls, 2u) << "both cast";
 
