@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <span>
 
 #include "engine/graphics/Camera.h"
@@ -47,6 +48,15 @@ constexpr GLint kShadowMapUnit = MeshPrograms::kShadowMapUnit;
 
 engine::Vec3 Rgb(Color c) {
     return {c.r, c.g, c.b};
+}
+
+// A sphere of world space around a mesh's bounds placed by `model`.
+std::pair<Vec3, float> BoundingSphere(const engine::Mesh& mesh, const Mat4& model) {
+    const glm::mat3 linear(model);
+    const float largestScale =
+        std::max({glm::length(linear[0]), glm::length(linear[1]), glm::length(linear[2])});
+    return {Vec3(model * Vec4(mesh.bounds.Center(), 1.0f)),
+            0.5f * glm::length(mesh.bounds.Size()) * largestScale};
 }
 
 // Blended materials: see-through kinds, and Unlit whose colour is not opaque.
@@ -361,12 +371,9 @@ void ScenePass::CollectMeshes(engine::MeshRenderer& renderer, MeshCache& meshes,
                         : linear;
     const auto objectIndex = static_cast<std::uint32_t>(objects_.size());
     objects_.push_back(object);
-    const float depth = ViewDepth(Vec3(object.model * Vec4(mesh->bounds.Center(), 1.0f)));
-    const float largestScale =
-        std::max({glm::length(linear[0]), glm::length(linear[1]), glm::length(linear[2])});
-    const float radius = 0.5f * glm::length(mesh->bounds.Size()) * largestScale;
+    const auto [centre, radius] = BoundingSphere(*mesh, object.model);
+    const float depth = ViewDepth(centre);
     const float nearDepth = depth - radius;
-    const Vec3 centre = Vec3(object.model * Vec4(mesh->bounds.Center(), 1.0f));
     // Out of sight and casting no shadow into it: nothing to draw. Out of sight but
     // casting: only into the shadow map.
     const bool visible = InView(centre, radius);
@@ -440,6 +447,8 @@ void ScenePass::CollectMeshes(engine::MeshRenderer& renderer, MeshCache& meshes,
         }
         item.depth = depth;
         item.nearDepth = nearDepth;
+        item.radius = radius;
+        item.around = glm::distance(view_.position, centre) < radius;
         const auto index = static_cast<std::uint32_t>(meshItems_.size());
         meshItems_.push_back(item);
         if (draw.materialSlot >= parts) {
@@ -767,7 +776,9 @@ void ScenePass::UploadInstances() {
 void ScenePass::DrawOpaque() {
     // Runs of one part and material, each one instanced call; the runs nearest the
     // camera first, so that what they hide is rejected by the depth test before it is
-    // shaded.
+    // shaded. A mesh whose bounds hold the camera (a room seen from inside, the sea) is
+    // the backdrop of what stands in it, though its nearest point is the nearest of
+    // all: such runs come after the rest, the smallest first (a room before the sea).
     const auto sameDraw = [](const MeshItem& a, const MeshItem& b) {
         return a.mesh == b.mesh && a.firstIndex == b.firstIndex && a.indexCount == b.indexCount &&
                a.material == b.material && a.texture == b.texture && a.program == b.program;
@@ -777,15 +788,21 @@ void ScenePass::DrawOpaque() {
         const MeshItem& first = meshItems_[opaque_[k]];
         std::size_t run = 1;
         float nearest = first.nearDepth;
+        float smallestAround = first.around ? first.radius : std::numeric_limits<float>::max();
         while (k + run < opaque_.size() && sameDraw(first, meshItems_[opaque_[k + run]])) {
-            nearest = std::min(nearest, meshItems_[opaque_[k + run]].nearDepth);
+            const MeshItem& item = meshItems_[opaque_[k + run]];
+            nearest = std::min(nearest, item.nearDepth);
+            if (item.around) smallestAround = std::min(smallestAround, item.radius);
             ++run;
         }
-        runs_.push_back({static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(run), nearest});
+        const bool around = smallestAround < std::numeric_limits<float>::max();
+        runs_.push_back({static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(run), around,
+                         around ? smallestAround : nearest});
         k += run;
     }
     std::sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) {
-        return a.nearDepth != b.nearDepth ? a.nearDepth < b.nearDepth : a.first < b.first;
+        if (a.around != b.around) return b.around;
+        return a.key != b.key ? a.key < b.key : a.first < b.first;
     });
     for (const Run& run : runs_) {
         DrawMesh(meshItems_[opaque_[run.first]], true, static_cast<GLsizei>(run.count));

@@ -139,6 +139,32 @@ TEST_F(RendererTest, RenderersSharingMeshAndMaterialDrawInOneCallEachInItsPlace)
     EXPECT_EQ(At(ScreenOf({-0.3f, -0.3f})), (Rgba{0, 0, 0, 255})) << "between the quads";
 }
 
+// A wall whose bounds hold the camera (a room seen from inside) and a larger backdrop
+// behind it come nearest first by their bounds, yet hide nothing: what stands in front
+// goes first and the smaller enclosure before the larger, so every pixel is shaded once.
+TEST_F(RendererTest, MeshesAroundTheCameraAreDrawnAfterWhatStandsInThem) {
+    OrthographicCamera();
+    Quad("Backdrop", {0.0f, 0.0f, 5.0f}, Vec2(60.0f), Unlit(kBlue));
+    Quad("Wall", {0.0f, 0.0f, 0.0f}, Vec2(30.0f), Unlit(kRed));
+    Quad("Crate", {0.0f, 0.0f, -5.0f}, Vec2(1.0f), Unlit(kGreen));
+    Draw();  // uploads and programs first
+
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_SAMPLES_PASSED, query);
+    renderer.Render(engine, Width(), Height());
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint shaded = 0;
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &shaded);
+    glDeleteQueries(1, &query);
+    renderer.ReadPixels(Width(), Height(), pixels);
+
+    EXPECT_EQ(shaded, static_cast<GLuint>(Width() * Height()))
+        << "pixels shaded more than once: something hidden was drawn before what hides it";
+    EXPECT_EQ(At(ScreenOf({0.0f, 0.0f})), ToRgba(kGreen));
+    EXPECT_EQ(At(ScreenOf({0.8f, 0.8f})), ToRgba(kRed));
+}
+
 TEST_F(RendererTest, BrokenMeshIsReportedOnceByNameAndNotDrawn) {
     auto sink = std::make_unique<RecordingLogSink>();
     RecordingLogSink& log = *sink;
