@@ -19,6 +19,7 @@ std::string VariantName(const MeshVariant& v) {
     if (v.lit && v.shadows == ShadowFilter::Hard) name += " hard shadows";
     if (v.lit && v.shadows == ShadowFilter::Soft) name += " soft shadows";
     if (v.fog) name += " fogged";
+    if (!v.textured) name += " untextured";
     if (v.lit) name += ", " + std::to_string(v.lights) + (v.lights == 1 ? " light" : " lights");
     return "mesh (" + name + ")";
 }
@@ -26,9 +27,10 @@ std::string VariantName(const MeshVariant& v) {
 }  // namespace
 
 int MeshVariant::Index() const {
-    if (!lit) return fog ? 1 : 0;
+    const int base = textured ? 0 : MeshPrograms::kPerTexturing;
+    if (!lit) return base + (fog ? 1 : 0);
     const int l = std::clamp(lights, 0, shaders::kMaxLights);
-    return 2 +
+    return base + 2 +
            ((static_cast<int>(surface) * 3 + static_cast<int>(shadows)) * 2 + (fog ? 1 : 0)) *
                (shaders::kMaxLights + 1) +
            l;
@@ -58,6 +60,7 @@ bool MeshPrograms::Build(const MeshVariant& v, Program& program, std::string& er
     const bool specular = lit && v.surface != MeshSurface::Plain;
     const int lights = lit ? std::clamp(v.lights, 0, shaders::kMaxLights) : 0;
     std::string header = "#version 330 core\n";
+    header += Switch("TEXTURED", v.textured);
     header += Switch("LIT", lit);
     header += "#define LIGHTS " + std::to_string(lights) + "\n";
     header += Switch("SHADOWS", lights > 0 && v.shadows != ShadowFilter::None);

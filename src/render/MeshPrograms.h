@@ -30,12 +30,13 @@ enum class ShadowFilter : std::uint8_t {
     Soft,  // two of them up to two texels apart: a wider edge, twice the reads
 };
 
-// Which program draws a mesh: lit or not, its surface, how many lights it sums, whether
-// the first of them is dimmed by the shadow map, and fog. Shadows and fog are chosen per
-// draw: a mesh wholly outside the shadow map, or wholly nearer than the fog's start, is
+// Which program draws a mesh: textured or not, lit or not, its surface, how many lights
+// it sums, whether the first of them is dimmed by the shadow map, and fog. Shadows and fog are
+// chosen per draw: a mesh wholly outside the shadow map, or wholly nearer than the fog's start, is
 // drawn by the variant without (the pixels come out the same, cheaper).
 struct MeshVariant {
     bool lit = true;
+    bool textured = true;  // false: the material has no "_MainTex" (white)
     MeshSurface surface = MeshSurface::Plain;
     ShadowFilter shadows = ShadowFilter::None;
     bool fog = false;
@@ -60,9 +61,10 @@ struct MeshUniforms {
 // draw needs it and kept. Current context needed for every call, destruction included.
 class MeshPrograms {
 public:
-    // 2 unlit (fog or not); lit: 4 surfaces x 3 shadow filters x fog or not x 0 to
-    // kMaxLights lights.
-    static constexpr int kCount = 2 + 4 * 3 * 2 * (shaders::kMaxLights + 1);
+    // Textured or not, each: 2 unlit (fog or not); lit: 4 surfaces x 3 shadow filters x
+    // fog or not x 0 to kMaxLights lights.
+    static constexpr int kPerTexturing = 2 + 4 * 3 * 2 * (shaders::kMaxLights + 1);
+    static constexpr int kCount = 2 * kPerTexturing;
     static constexpr GLint kMainTextureUnit = 0;
     static constexpr GLint kUnderTextureUnit = 1;
     static constexpr GLint kShadowMapUnit = 2;

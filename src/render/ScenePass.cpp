@@ -401,7 +401,8 @@ void ScenePass::CollectMeshes(engine::MeshRenderer& renderer, MeshCache& meshes,
         item.indexCount = part.indexCount;
         item.object = objectIndex;
         item.material = &material;
-        item.texture = textures.Get(material.GetTexture(properties::kMainTex));
+        const engine::TexturePtr texture = material.GetTexture(properties::kMainTex);
+        item.texture = textures.Get(texture);
         const Vec2 scale = material.GetTextureScale(properties::kMainTex);
         const Vec2 offset = material.GetTextureOffset(properties::kMainTex);
         item.textureTransform = {scale.x, scale.y, offset.x, offset.y};
@@ -416,6 +417,7 @@ void ScenePass::CollectMeshes(engine::MeshRenderer& renderer, MeshCache& meshes,
         }
         MeshVariant variant;
         variant.lit = item.lit;
+        variant.textured = texture != nullptr;
         variant.shadows = lightCount_ > 0 ? shadows : ShadowFilter::None;
         variant.fog = fogged;
         variant.lights = lightCount_;

@@ -11,6 +11,8 @@ inline constexpr int kMaxLights = 4;
 // is one variant, the version and its switches (#define NAME 1) put before the body,
 // because the software rasteriser runs both sides of every branch, so what a draw does
 // not need must not be in its program at all. Switches:
+//   TEXTURED the material's "_MainTex" (else white, read from no texture at all: a
+//            lookup saved per pixel, the same colours)
 //   LIT      lighting (else albedo alone: Unlit)
 //   LIGHTS   with LIT: how many directional lights are summed (0 to kMaxLights), each
 //            written out on its own: a loop over a uniform count costs the software
@@ -36,9 +38,11 @@ layout(location = 3) in mat4 aModel;
 layout(location = 7) in mat3 aNormalMatrix;
 layout(location = 10) in vec4 aColor;
 uniform mat4 uViewProjection;
+out vec4 vColor;
+#if TEXTURED
 uniform vec4 uTextureTransform;  // xy scale, zw offset
 out vec2 vUv;
-out vec4 vColor;
+#endif
 #if LIT || FOG
 out vec3 vWorld;
 #endif
@@ -58,7 +62,9 @@ invariant gl_Position;  // extra layers must land on exactly their base's depth
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     gl_Position = uViewProjection * world;
+#if TEXTURED
     vUv = aUv * uTextureTransform.xy + uTextureTransform.zw;
+#endif
     vColor = aColor;
 #if LIT || FOG
     vWorld = world.xyz;
@@ -78,9 +84,11 @@ void main() {
 )";
 
 inline constexpr const char* kMeshFragment = R"(
-in vec2 vUv;
 in vec4 vColor;
+#if TEXTURED
+in vec2 vUv;
 uniform sampler2D uMainTexture;  // unit 0
+#endif
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform float uOpaque;
@@ -169,7 +177,11 @@ void AddLight(int i, float visible, vec3 n, vec3 v, inout vec3 light, inout vec3
 #endif
 
 void main() {
+#if TEXTURED
     vec4 surface = texture(uMainTexture, vUv);
+#else
+    vec4 surface = vec4(1.0);
+#endif
     vec4 albedo = surface * uColor;
 #if COATED
     vec4 under = texture(uUnderTexture, vUnderUv) * uUnderColor;
