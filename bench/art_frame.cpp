@@ -3,7 +3,9 @@
 // while aiming and pulling, the close-up of the reaction, each workshop area, the bath in
 // its perfect window and the shop. Each iteration is one engine step and one rendered
 // frame, waited for with glFinish. Counters: fps, draw calls and shadow-map draw calls
-// of the frame.
+// of the frame, the shadow map's texels a side and the radius in metres it covers, and
+// cpuMs: milliseconds of CPU time per frame over all threads (the rasteriser's four
+// included), which a busy machine inflates far less than the frame time.
 //
 // Run it as build/bench/bench_art_frame; it sets SDL_VIDEODRIVER=offscreen and
 // LP_NUM_THREADS=4 itself unless they are given.
@@ -12,6 +14,7 @@
 #include <epoxy/gl.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -29,6 +32,13 @@ using content::art::test::ViewName;
 
 constexpr int kWidth = 720;
 constexpr int kHeight = 1280;
+
+// CPU time of the whole process, the rasteriser's threads included.
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1.0e-9 * static_cast<double>(t.tv_nsec);
+}
 
 void RenderView(benchmark::State& state) {
     const View view = kViews[static_cast<std::size_t>(state.range(0))];
@@ -54,15 +64,20 @@ void RenderView(benchmark::State& state) {
         renderer.Render(engine, kWidth, kHeight);
     }
     glFinish();
+    const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
         engine.Step(1.0f / 60.0f);
         renderer.Render(engine, kWidth, kHeight);
         glFinish();
     }
+    const double cpuSeconds = ProcessCpuSeconds() - cpuBefore;
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draws"] = renderer.Stats().drawCalls;
     state.counters["shadowDraws"] = renderer.Stats().shadowDrawCalls;
+    state.counters["shadowMap"] = renderer.Stats().shadowResolution;
+    state.counters["shadowRadius"] = renderer.Stats().shadowAreaRadius;
+    state.counters["cpuMs"] = 1000.0 * cpuSeconds / static_cast<double>(state.iterations());
     state.SetLabel(std::string(ViewName(view)) + (samples > 1 ? ", 4x multisampling" : ""));
 }
 

@@ -1,5 +1,7 @@
 #include "render/MeshPrograms.h"
 
+#include <algorithm>
+
 #include "engine/services/Log.h"
 #include "render/ShaderSources.h"
 
@@ -17,14 +19,21 @@ std::string VariantName(const MeshVariant& v) {
     if (v.lit && v.shadows == ShadowFilter::Hard) name += " hard shadows";
     if (v.lit && v.shadows == ShadowFilter::Soft) name += " soft shadows";
     if (v.fog) name += " fogged";
+    if (!v.textured) name += " untextured";
+    if (v.lit) name += ", " + std::to_string(v.lights) + (v.lights == 1 ? " light" : " lights");
     return "mesh (" + name + ")";
 }
 
 }  // namespace
 
 int MeshVariant::Index() const {
-    if (!lit) return fog ? 1 : 0;
-    return 2 + static_cast<int>(surface) * 6 + static_cast<int>(shadows) * 2 + (fog ? 1 : 0);
+    const int base = textured ? 0 : MeshPrograms::kPerTexturing;
+    if (!lit) return base + (fog ? 1 : 0);
+    const int l = std::clamp(lights, 0, shaders::kMaxLights);
+    return base + 2 +
+           ((static_cast<int>(surface) * 3 + static_cast<int>(shadows)) * 2 + (fog ? 1 : 0)) *
+               (shaders::kMaxLights + 1) +
+           l;
 }
 
 bool MeshPrograms::Initialise(std::string& error) {
@@ -49,10 +58,13 @@ MeshPrograms::Program* MeshPrograms::Get(const MeshVariant& variant, engine::Log
 bool MeshPrograms::Build(const MeshVariant& v, Program& program, std::string& error) {
     const bool lit = v.lit;
     const bool specular = lit && v.surface != MeshSurface::Plain;
+    const int lights = lit ? std::clamp(v.lights, 0, shaders::kMaxLights) : 0;
     std::string header = "#version 330 core\n";
+    header += Switch("TEXTURED", v.textured);
     header += Switch("LIT", lit);
-    header += Switch("SHADOWS", lit && v.shadows != ShadowFilter::None);
-    header += Switch("SOFT_SHADOWS", lit && v.shadows == ShadowFilter::Soft);
+    header += "#define LIGHTS " + std::to_string(lights) + "\n";
+    header += Switch("SHADOWS", lights > 0 && v.shadows != ShadowFilter::None);
+    header += Switch("SOFT_SHADOWS", lights > 0 && v.shadows == ShadowFilter::Soft);
     header += Switch("FOG", v.fog);
     header += Switch("SPECULAR", specular);
     header += Switch("MIRROR", lit && v.surface == MeshSurface::Mirror);
@@ -71,7 +83,6 @@ bool MeshPrograms::Build(const MeshVariant& v, Program& program, std::string& er
     u.underColor = p.Uniform("uUnderColor");
     u.emission = p.Uniform("uEmission");
     u.ambient = p.Uniform("uAmbient");
-    u.lightCount = p.Uniform("uLightCount");
     u.lightDirection = p.Uniform("uLightDirection");
     u.lightColor = p.Uniform("uLightColor");
     u.opaque = p.Uniform("uOpaque");
@@ -81,7 +92,6 @@ bool MeshPrograms::Build(const MeshVariant& v, Program& program, std::string& er
     u.bump = p.Uniform("uBump");
     u.shadowMatrix = p.Uniform("uShadowMatrix");
     u.shadowNormalBias = p.Uniform("uShadowNormalBias");
-    u.shadowLight = p.Uniform("uShadowLight");
     u.shadowParams = p.Uniform("uShadowParams");
     u.eye = p.Uniform("uEye");
     u.viewForward = p.Uniform("uViewForward");
@@ -97,6 +107,7 @@ bool MeshPrograms::Build(const MeshVariant& v, Program& program, std::string& er
     glUniform1i(p.Uniform("uShadowMap"), kShadowMapUnit);
     glUseProgram(0);
     program.frame = 0;
+    program.lights = lights;
     return true;
 }
 

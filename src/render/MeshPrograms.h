@@ -7,6 +7,7 @@
 #include <string>
 
 #include "render/ShaderProgram.h"
+#include "render/ShaderSources.h"
 
 namespace engine {
 class Log;
@@ -26,17 +27,22 @@ enum class MeshSurface : std::uint8_t {
 enum class ShadowFilter : std::uint8_t {
     None,  // no shadows this frame
     Hard,  // one bilinear comparison: an edge about a texel wide
-    Soft,  // four of them spread over up to two texels: a wider edge, four times the reads
+    Soft,  // two of them up to two texels apart: a wider edge, twice the reads
 };
 
-// Which program draws a mesh: lit or not, its surface, and this frame's shadows and fog.
+// Which program draws a mesh: textured or not, lit or not, its surface, how many lights
+// it sums, whether the first of them is dimmed by the shadow map, and fog. Shadows and fog are
+// chosen per draw: a mesh wholly outside the shadow map, or wholly nearer than the fog's start, is
+// drawn by the variant without (the pixels come out the same, cheaper).
 struct MeshVariant {
     bool lit = true;
+    bool textured = true;  // false: the material has no "_MainTex" (white)
     MeshSurface surface = MeshSurface::Plain;
     ShadowFilter shadows = ShadowFilter::None;
     bool fog = false;
+    int lights = 1;  // 0 to shaders::kMaxLights directional lights summed, the sun first
 
-    // 0 to MeshPrograms::kCount - 1; unlit variants ignore surface and shadows.
+    // 0 to MeshPrograms::kCount - 1; unlit variants ignore surface, shadows and lights.
     int Index() const;
 };
 
@@ -44,9 +50,9 @@ struct MeshVariant {
 struct MeshUniforms {
     GLint viewProjection = -1, textureTransform = -1, underTransform = -1;
     GLint color = -1, underColor = -1, emission = -1, ambient = -1;
-    GLint lightCount = -1, lightDirection = -1, lightColor = -1, opaque = -1;
+    GLint lightDirection = -1, lightColor = -1, opaque = -1;
     GLint specular = -1, shininess = -1, reflectivity = -1, bump = -1;
-    GLint shadowMatrix = -1, shadowNormalBias = -1, shadowLight = -1, shadowParams = -1;
+    GLint shadowMatrix = -1, shadowNormalBias = -1, shadowParams = -1;
     GLint eye = -1, viewForward = -1, orthographic = -1, fog = -1, fogColor = -1;
     GLint skyTop = -1, skyHorizon = -1, skyBottom = -1;
 };
@@ -55,7 +61,10 @@ struct MeshUniforms {
 // draw needs it and kept. Current context needed for every call, destruction included.
 class MeshPrograms {
 public:
-    static constexpr int kCount = 26;  // 2 unlit (fog or not), 24 lit
+    // Textured or not, each: 2 unlit (fog or not); lit: 4 surfaces x 3 shadow filters x
+    // fog or not x 0 to kMaxLights lights.
+    static constexpr int kPerTexturing = 2 + 4 * 3 * 2 * (shaders::kMaxLights + 1);
+    static constexpr int kCount = 2 * kPerTexturing;
     static constexpr GLint kMainTextureUnit = 0;
     static constexpr GLint kUnderTextureUnit = 1;
     static constexpr GLint kShadowMapUnit = 2;
@@ -64,6 +73,7 @@ public:
         ShaderProgram program;
         MeshUniforms uniforms;
         std::uint64_t frame = 0;  // the frame whose per-frame uniforms it holds
+        int lights = 0;           // lights it sums (the length of its light arrays)
         bool tried = false;
     };
 

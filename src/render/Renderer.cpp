@@ -100,6 +100,8 @@ void Renderer::Render(engine::Engine& engine, int widthPixels, int heightPixels)
     stats.drawCalls = (hasCamera ? s.scene.DrawCalls() : 0) + s.ui.DrawCalls();
     stats.meshDraws = hasCamera ? s.scene.MeshDraws() : 0;
     stats.shadowDrawCalls = hasCamera ? s.scene.ShadowDrawCalls() : 0;
+    stats.shadowResolution = hasCamera ? s.scene.ShadowResolution() : 0;
+    stats.shadowAreaRadius = hasCamera ? s.scene.ShadowAreaRadius() : 0.0f;
     stats.streamVertices = static_cast<std::uint32_t>(s.vertices.size());
     if (stats.frames % kSweepEveryFrames == 0) {
         s.meshes.Sweep();

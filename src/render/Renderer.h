@@ -19,6 +19,8 @@ struct RenderStats {
     std::uint64_t meshUploads = 0;      // meshes sent to the GPU
     std::uint32_t drawCalls = 0;        // of the last frame drawn (the shadow map's apart)
     std::uint32_t shadowDrawCalls = 0;  // into the sun's shadow map in the last frame
+    int shadowResolution = 0;           // texels a side of that map (0: no shadows)
+    float shadowAreaRadius = 0.0f;      // metres: the sphere of the scene it covers
     std::uint32_t meshDraws = 0;        // mesh parts drawn in the last frame
     std::uint32_t streamVertices = 0;   // CPU-built vertices of the last frame
 };

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <span>
 
 #include "engine/graphics/Camera.h"
@@ -47,6 +48,15 @@ constexpr GLint kShadowMapUnit = MeshPrograms::kShadowMapUnit;
 
 engine::Vec3 Rgb(Color c) {
     return {c.r, c.g, c.b};
+}
+
+// A sphere of world space around a mesh's bounds placed by `model`.
+std::pair<Vec3, float> BoundingSphere(const engine::Mesh& mesh, const Mat4& model) {
+    const glm::mat3 linear(model);
+    const float largestScale =
+        std::max({glm::length(linear[0]), glm::length(linear[1]), glm::length(linear[2])});
+    return {Vec3(model * Vec4(mesh.bounds.Center(), 1.0f)),
+            0.5f * glm::length(mesh.bounds.Size()) * largestScale};
 }
 
 // Blended materials: see-through kinds, and Unlit whose colour is not opaque.
@@ -285,16 +295,15 @@ void ScenePass::CollectLights(engine::Engine& engine, const engine::Camera& came
         lightDirections_[i] = light.Direction();
         lightColors_[i] = Vec3(c.r, c.g, c.b) * intensity;
         if (sun == nullptr && light.CastsShadows()) {
+            // The shaders take the sun as their first light.
             sun = &light;
-            shadow_.lightIndex = static_cast<int>(i);
+            std::swap(lightDirections_[0], lightDirections_[i]);
+            std::swap(lightColors_[0], lightColors_[i]);
         }
     });
     shadow_.active = sun != nullptr;
     shadow_.filter = ShadowFilter::None;
-    if (!shadow_.active) {
-        shadow_.lightIndex = -1;
-        return;
-    }
+    if (!shadow_.active) return;
     const auto sound = [](float value, float fallback) {
         return std::isfinite(value) ? std::max(value, 0.0f) : fallback;
     };
@@ -315,14 +324,24 @@ void ScenePass::CollectLights(engine::Engine& engine, const engine::Camera& came
                                    : 30.0f;
         area = ViewShadowArea(volume, distance);
     }
-    shadow_.resolution = sun->ClampedShadowResolution();
-    shadow_.view = FitShadowView(sun->Direction(), area, shadow_.resolution);
     shadow_.areaRadius = std::max(area.radius, 0.01f);
+    const float softnessMetres = sound(sun->ShadowSoftness(), 0.0f);
+    // A soft edge blurs away what is finer than itself: where a texel of half the
+    // light's resolution is still no wider than a quarter of the edge (half the
+    // softness), the map is drawn at half the size, a quarter of the shadow pass's work.
+    // Coarser texels show: thin casters fade and edges get stepped.
+    shadow_.resolution = sun->ClampedShadowResolution();
+    const int half = shadow_.resolution / 2;
+    if (half >= engine::Light::kMinShadowResolution &&
+        2.0f * shadow_.areaRadius / static_cast<float>(half) <= 0.5f * softnessMetres) {
+        shadow_.resolution = half;
+    }
+    shadow_.view = FitShadowView(sun->Direction(), area, shadow_.resolution);
     const float mapMetres = std::max(shadow_.view.depthRange, 1.0e-3f);  // the map's side
     // The filter's taps stay within 2 texels of each other, so their bilinear
     // comparisons blend into one smooth edge rather than stepped copies.
     const float texel = shadow_.view.texelUv;
-    const float softness = sound(sun->ShadowSoftness(), 0.0f) / mapMetres;
+    const float softness = softnessMetres / mapMetres;
     const float step = std::clamp(softness, texel, kMaxShadowStep * texel);
     // One bilinear comparison already gives an edge a texel wide.
     shadow_.filter = softness > texel ? ShadowFilter::Soft : ShadowFilter::Hard;
@@ -352,16 +371,21 @@ void ScenePass::CollectMeshes(engine::MeshRenderer& renderer, MeshCache& meshes,
                         : linear;
     const auto objectIndex = static_cast<std::uint32_t>(objects_.size());
     objects_.push_back(object);
-    const float depth = ViewDepth(Vec3(object.model * Vec4(mesh->bounds.Center(), 1.0f)));
-    const float largestScale =
-        std::max({glm::length(linear[0]), glm::length(linear[1]), glm::length(linear[2])});
-    const float radius = 0.5f * glm::length(mesh->bounds.Size()) * largestScale;
+    const auto [centre, radius] = BoundingSphere(*mesh, object.model);
+    const float depth = ViewDepth(centre);
     const float nearDepth = depth - radius;
-    const Vec3 centre = Vec3(object.model * Vec4(mesh->bounds.Center(), 1.0f));
     // Out of sight and casting no shadow into it: nothing to draw. Out of sight but
     // casting: only into the shadow map.
     const bool visible = InView(centre, radius);
     const bool caster = renderer.CastsShadows() && CastsIntoShadowMap(centre, radius);
+    // Wholly outside the shadow map (the lookup's offset along the normal included), the
+    // sun's lookup would find it lit everywhere; wholly nearer than the fog's start, the
+    // fog would add nothing: it is drawn by the variant without.
+    const ShadowFilter shadows = CastsIntoShadowMap(centre, radius + shadow_.normalBias)
+                                     ? shadow_.filter
+                                     : ShadowFilter::None;
+    const bool fogged =
+        look_.fog.z > 0.0f && glm::distance(view_.position, centre) + radius > look_.fog.x;
     if (!visible && !caster) {
         objects_.pop_back();
         return;
@@ -377,7 +401,8 @@ void ScenePass::CollectMeshes(engine::MeshRenderer& renderer, MeshCache& meshes,
         item.indexCount = part.indexCount;
         item.object = objectIndex;
         item.material = &material;
-        item.texture = textures.Get(material.GetTexture(properties::kMainTex));
+        const engine::TexturePtr texture = material.GetTexture(properties::kMainTex);
+        item.texture = textures.Get(texture);
         const Vec2 scale = material.GetTextureScale(properties::kMainTex);
         const Vec2 offset = material.GetTextureOffset(properties::kMainTex);
         item.textureTransform = {scale.x, scale.y, offset.x, offset.y};
@@ -392,8 +417,10 @@ void ScenePass::CollectMeshes(engine::MeshRenderer& renderer, MeshCache& meshes,
         }
         MeshVariant variant;
         variant.lit = item.lit;
-        variant.shadows = shadow_.filter;
-        variant.fog = look_.fog.z > 0.0f;
+        variant.textured = texture != nullptr;
+        variant.shadows = lightCount_ > 0 ? shadows : ShadowFilter::None;
+        variant.fog = fogged;
+        variant.lights = lightCount_;
         if (material.Kind() == ShadingKind::LitCoated) {
             variant.surface = MeshSurface::Coated;
         } else if (item.reflectivity > 0.0f || item.bump > 0.0f) {
@@ -422,6 +449,8 @@ void ScenePass::CollectMeshes(engine::MeshRenderer& renderer, MeshCache& meshes,
         }
         item.depth = depth;
         item.nearDepth = nearDepth;
+        item.radius = radius;
+        item.around = glm::distance(view_.position, centre) < radius;
         const auto index = static_cast<std::uint32_t>(meshItems_.size());
         meshItems_.push_back(item);
         if (draw.materialSlot >= parts) {
@@ -602,9 +631,10 @@ void ScenePass::UseMeshProgram(MeshPrograms::Program& program) {
     const MeshUniforms& u = program.uniforms;
     glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, &view_.viewProjection[0][0]);
     glUniform3f(u.ambient, ambient_.r, ambient_.g, ambient_.b);
-    glUniform1i(u.lightCount, lightCount_);
-    glUniform3fv(u.lightDirection, shaders::kMaxLights, &lightDirections_[0].x);
-    glUniform3fv(u.lightColor, shaders::kMaxLights, &lightColors_[0].x);
+    if (program.lights > 0) {
+        glUniform3fv(u.lightDirection, program.lights, &lightDirections_[0].x);
+        glUniform3fv(u.lightColor, program.lights, &lightColors_[0].x);
+    }
     glUniform3f(u.eye, view_.position.x, view_.position.y, view_.position.z);
     glUniform3f(u.viewForward, view_.forward.x, view_.forward.y, view_.forward.z);
     glUniform1i(u.orthographic, view_.orthographic ? 1 : 0);
@@ -613,7 +643,6 @@ void ScenePass::UseMeshProgram(MeshPrograms::Program& program) {
     glUniform3f(u.skyTop, look_.skyTop.x, look_.skyTop.y, look_.skyTop.z);
     glUniform3f(u.skyHorizon, look_.skyHorizon.x, look_.skyHorizon.y, look_.skyHorizon.z);
     glUniform3f(u.skyBottom, look_.skyBottom.x, look_.skyBottom.y, look_.skyBottom.z);
-    glUniform1i(u.shadowLight, shadow_.lightIndex);
     glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, &shadow_.view.lookup[0][0]);
     glUniform1f(u.shadowNormalBias, shadow_.normalBias);
     glUniform4f(u.shadowParams, shadow_.params.x, shadow_.params.y, shadow_.params.z,
@@ -749,7 +778,9 @@ void ScenePass::UploadInstances() {
 void ScenePass::DrawOpaque() {
     // Runs of one part and material, each one instanced call; the runs nearest the
     // camera first, so that what they hide is rejected by the depth test before it is
-    // shaded.
+    // shaded. A mesh whose bounds hold the camera (a room seen from inside, the sea) is
+    // the backdrop of what stands in it, though its nearest point is the nearest of
+    // all: such runs come after the rest, the smallest first (a room before the sea).
     const auto sameDraw = [](const MeshItem& a, const MeshItem& b) {
         return a.mesh == b.mesh && a.firstIndex == b.firstIndex && a.indexCount == b.indexCount &&
                a.material == b.material && a.texture == b.texture && a.program == b.program;
@@ -759,15 +790,21 @@ void ScenePass::DrawOpaque() {
         const MeshItem& first = meshItems_[opaque_[k]];
         std::size_t run = 1;
         float nearest = first.nearDepth;
+        float smallestAround = first.around ? first.radius : std::numeric_limits<float>::max();
         while (k + run < opaque_.size() && sameDraw(first, meshItems_[opaque_[k + run]])) {
-            nearest = std::min(nearest, meshItems_[opaque_[k + run]].nearDepth);
+            const MeshItem& item = meshItems_[opaque_[k + run]];
+            nearest = std::min(nearest, item.nearDepth);
+            if (item.around) smallestAround = std::min(smallestAround, item.radius);
             ++run;
         }
-        runs_.push_back({static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(run), nearest});
+        const bool around = smallestAround < std::numeric_limits<float>::max();
+        runs_.push_back({static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(run), around,
+                         around ? smallestAround : nearest});
         k += run;
     }
     std::sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) {
-        return a.nearDepth != b.nearDepth ? a.nearDepth < b.nearDepth : a.first < b.first;
+        if (a.around != b.around) return b.around;
+        return a.key != b.key ? a.key < b.key : a.first < b.first;
     });
     for (const Run& run : runs_) {
         DrawMesh(meshItems_[opaque_[run.first]], true, static_cast<GLsizei>(run.count));

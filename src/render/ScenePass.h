@@ -40,7 +40,8 @@ struct GpuMesh;
 // Draw then draws, in this order:
 //   1. opaque draws (LitOpaque, LitCoated, and Unlit whose colour is opaque), sorted to
 //      save state changes, runs of one mesh part with one material drawn as one
-//      instanced call, depth written; opaque lines;
+//      instanced call, nearest first but meshes whose bounds hold the camera last,
+//      depth written; opaque lines;
 //   2. the sky, where nothing was drawn (when the scene's settings switch it on);
 //   3. extra layers of opaque renderers (a material slot past the mesh's last part: a
 //      find's dirt), over their base in the order collected, blended by colour alpha
@@ -79,6 +80,10 @@ public:
     std::uint32_t DrawCalls() const { return drawCalls_; }
     std::uint32_t MeshDraws() const { return meshDraws_; }
     std::uint32_t ShadowDrawCalls() const { return shadowDrawCalls_; }
+    // Texels a side of the last Collect's shadow map; 0 when no light cast shadows.
+    int ShadowResolution() const { return shadow_.active ? shadow_.resolution : 0; }
+    // Radius in metres of the sphere of the scene that map covers; 0 without shadows.
+    float ShadowAreaRadius() const { return shadow_.active ? shadow_.areaRadius : 0.0f; }
 
 private:
     enum class Queue : std::uint8_t { Opaque, Layer, Blended };
@@ -109,6 +114,8 @@ private:
         engine::Color underColor;
         float depth = 0.0f;      // view depth of the renderer's bounds centre
         float nearDepth = 0.0f;  // view depth of the nearest point of its bounding sphere
+        float radius = 0.0f;     // of that sphere
+        bool around = false;     // the sphere holds the camera: a room seen from inside
         bool lit = true;
         bool coated = false;
         bool castsShadows = false;  // drawn into the shadow map (listed in casters_)
@@ -121,7 +128,8 @@ private:
     struct Run {  // opaque items [first, first + count) of opaque_, drawn as one call
         std::uint32_t first = 0;
         std::uint32_t count = 0;
-        float nearDepth = 0.0f;
+        bool around = false;  // an instance's bounds hold the camera
+        float key = 0.0f;     // around: the least such radius; else the least near depth
     };
     struct BlendedItem {
         int order = 0;  // sprites' sorting order; 0 for the rest
@@ -149,7 +157,6 @@ private:
     struct Shadow {
         bool active = false;
         ShadowFilter filter = ShadowFilter::None;
-        int lightIndex = -1;  // among the lights given to the shader
         int resolution = 0;
         ShadowView view;
         float areaRadius = 1.0f;    // metres
@@ -219,7 +226,7 @@ private:
     std::vector<MeshItem> meshItems_;
     std::vector<StreamItem> streamItems_;
     std::vector<std::uint32_t> opaque_;       // mesh items, sorted for state changes
-    std::vector<Run> runs_;                   // of opaque_, nearest first
+    std::vector<Run> runs_;                   // of opaque_, in drawing order
     std::vector<std::uint32_t> casters_;      // mesh items drawn into the shadow map
     std::vector<std::uint32_t> opaqueLines_;  // stream items
     std::vector<std::uint32_t> layers_;       // mesh items, in collection order

@@ -11,9 +11,14 @@ inline constexpr int kMaxLights = 4;
 // is one variant, the version and its switches (#define NAME 1) put before the body,
 // because the software rasteriser runs both sides of every branch, so what a draw does
 // not need must not be in its program at all. Switches:
+//   TEXTURED the material's "_MainTex" (else white, read from no texture at all: a
+//            lookup saved per pixel, the same colours)
 //   LIT      lighting (else albedo alone: Unlit)
-//   SHADOWS  the sun (light uShadowLight) dimmed by its shadow map: one bilinear
-//            comparison, or with SOFT_SHADOWS four of them a filter step apart
+//   LIGHTS   with LIT: how many directional lights are summed (0 to kMaxLights), each
+//            written out on its own: a loop over a uniform count costs the software
+//            rasteriser a masked loop and a gather of every light's uniforms per pixel
+//   SHADOWS  the first light (the sun) dimmed by its shadow map: one bilinear
+//            comparison, or with SOFT_SHADOWS two of them a filter step apart
 //   FOG      distance fog
 //   SPECULAR the sun's highlight (Blinn-Phong, "_SpecColor", "_Shininess")
 //   MIRROR   with SPECULAR: the sky mirrored by "_Reflectivity" x Schlick's term at
@@ -33,9 +38,11 @@ layout(location = 3) in mat4 aModel;
 layout(location = 7) in mat3 aNormalMatrix;
 layout(location = 10) in vec4 aColor;
 uniform mat4 uViewProjection;
+out vec4 vColor;
+#if TEXTURED
 uniform vec4 uTextureTransform;  // xy scale, zw offset
 out vec2 vUv;
-out vec4 vColor;
+#endif
 #if LIT || FOG
 out vec3 vWorld;
 #endif
@@ -55,7 +62,9 @@ invariant gl_Position;  // extra layers must land on exactly their base's depth
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     gl_Position = uViewProjection * world;
+#if TEXTURED
     vUv = aUv * uTextureTransform.xy + uTextureTransform.zw;
+#endif
     vColor = aColor;
 #if LIT || FOG
     vWorld = world.xyz;
@@ -75,9 +84,11 @@ void main() {
 )";
 
 inline constexpr const char* kMeshFragment = R"(
-in vec2 vUv;
 in vec4 vColor;
+#if TEXTURED
+in vec2 vUv;
 uniform sampler2D uMainTexture;  // unit 0
+#endif
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform float uOpaque;
@@ -89,9 +100,10 @@ uniform vec3 uEye;
 #if LIT
 in vec3 vNormal;
 uniform vec3 uAmbient;
-uniform int uLightCount;
-uniform vec3 uLightDirection[4];  // the way each light travels, unit length
-uniform vec3 uLightColor[4];      // colour times intensity
+#if LIGHTS > 0
+uniform vec3 uLightDirection[LIGHTS];  // the way each light travels, unit length
+uniform vec3 uLightColor[LIGHTS];      // colour times intensity
+#endif
 uniform vec3 uViewForward;
 uniform int uOrthographic;
 #endif
@@ -124,14 +136,14 @@ uniform vec3 uFogColor;
 #endif
 #if SHADOWS
 in vec3 vShadow;
-uniform sampler2DShadow uShadowMap;  // unit 2
-uniform int uShadowLight;            // index of the light that casts shadows
+uniform sampler2DShadow uShadowMap;  // unit 2; the sun is light 0
 uniform vec4 uShadowParams;          // strength, filter step (map units), depth bias, rim fade
 
 // Share of the sun that reaches this point, fading to lit towards the map's rim. Each
-// comparison reads four texels and costs the software rasteriser dearly over a whole
-// screen, so the soft filter is only used where the edge asked for is wider than the
-// single comparison's texel.
+// comparison reads four texels and costs the software rasteriser about a millisecond
+// over a whole screen, so the soft filter is two of them, a step apart on a slant (2
+// across, 1 up): an edge facing any way is spread over the step's share across it plus
+// the texel each comparison blends, at least a texel (the least along the slant).
 float SunVisibility() {
     vec3 p = vShadow;
     vec2 rim = min(p.xy, 1.0 - p.xy);
@@ -139,12 +151,9 @@ float SunVisibility() {
     if (edge <= 0.0 || p.z >= 1.0) return 1.0;
     float depth = p.z - uShadowParams.z;
 #if SOFT_SHADOWS
-    float step = uShadowParams.y;
-    float sum = texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * step, depth));
-    sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * step, depth));
-    sum += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * step, depth));
-    sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * step, depth));
-    float visible = sum * 0.25;
+    vec2 apart = vec2(0.5, 0.25) * uShadowParams.y;
+    float visible = 0.5 * (texture(uShadowMap, vec3(p.xy - apart, depth)) +
+                           texture(uShadowMap, vec3(p.xy + apart, depth)));
 #else
     float visible = texture(uShadowMap, vec3(p.xy, depth));
 #endif
@@ -153,8 +162,26 @@ float SunVisibility() {
 }
 #endif
 
+#if LIT && LIGHTS > 0
+// Light i's Lambert term and highlight, `visible` the share of it that reaches the point.
+void AddLight(int i, float visible, vec3 n, vec3 v, inout vec3 light, inout vec3 highlight) {
+    vec3 l = -uLightDirection[i];
+    float facing = max(dot(n, l), 0.0);
+    light += uLightColor[i] * (facing * visible);
+#if SPECULAR
+    vec3 halfway = normalize(l + v);
+    float lit = facing > 0.0 ? visible : 0.0;
+    highlight += uLightColor[i] * (pow(max(dot(n, halfway), 0.0), uShininess) * lit);
+#endif
+}
+#endif
+
 void main() {
+#if TEXTURED
     vec4 surface = texture(uMainTexture, vUv);
+#else
+    vec4 surface = vec4(1.0);
+#endif
     vec4 albedo = surface * uColor;
 #if COATED
     vec4 under = texture(uUnderTexture, vUnderUv) * uUnderColor;
@@ -181,27 +208,26 @@ void main() {
     }
 #endif
     vec3 light = uAmbient;
-#if SHADOWS
-    float sunVisible = SunVisibility();  // once: a branch would still sample for every light
-#endif
+    vec3 highlight = vec3(0.0);
 #if SPECULAR
     vec3 v = uOrthographic != 0 ? -uViewForward : normalize(uEye - vWorld);
-    vec3 highlight = vec3(0.0);
+#else
+    vec3 v = vec3(0.0);
 #endif
-    for (int i = 0; i < uLightCount; ++i) {
-        vec3 l = -uLightDirection[i];
-        float facing = max(dot(n, l), 0.0);
-        float visible = 1.0;
 #if SHADOWS
-        if (i == uShadowLight) visible = sunVisible;
+    AddLight(0, SunVisibility(), n, v, light, highlight);
+#elif LIGHTS > 0
+    AddLight(0, 1.0, n, v, light, highlight);
 #endif
-        light += uLightColor[i] * (facing * visible);
-#if SPECULAR
-        vec3 halfway = normalize(l + v);
-        float lit = facing > 0.0 ? visible : 0.0;
-        highlight += uLightColor[i] * (pow(max(dot(n, halfway), 0.0), uShininess) * lit);
+#if LIGHTS > 1
+    AddLight(1, 1.0, n, v, light, highlight);
 #endif
-    }
+#if LIGHTS > 2
+    AddLight(2, 1.0, n, v, light, highlight);
+#endif
+#if LIGHTS > 3
+    AddLight(3, 1.0, n, v, light, highlight);
+#endif
     rgb = albedo.rgb * light;
 #if MIRROR
     float grazing = 1.0 - clamp(dot(n, v), 0.0, 1.0);

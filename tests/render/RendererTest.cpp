@@ -139,6 +139,32 @@ TEST_F(RendererTest, RenderersSharingMeshAndMaterialDrawInOneCallEachInItsPlace)
     EXPECT_EQ(At(ScreenOf({-0.3f, -0.3f})), (Rgba{0, 0, 0, 255})) << "between the quads";
 }
 
+// A wall whose bounds hold the camera (a room seen from inside) and a larger backdrop
+// behind it come nearest first by their bounds, yet hide nothing: what stands in front
+// goes first and the smaller enclosure before the larger, so every pixel is shaded once.
+TEST_F(RendererTest, MeshesAroundTheCameraAreDrawnAfterWhatStandsInThem) {
+    OrthographicCamera();
+    Quad("Backdrop", {0.0f, 0.0f, 5.0f}, Vec2(60.0f), Unlit(kBlue));
+    Quad("Wall", {0.0f, 0.0f, 0.0f}, Vec2(30.0f), Unlit(kRed));
+    Quad("Crate", {0.0f, 0.0f, -5.0f}, Vec2(1.0f), Unlit(kGreen));
+    Draw();  // uploads and programs first
+
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_SAMPLES_PASSED, query);
+    renderer.Render(engine, Width(), Height());
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint shaded = 0;
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &shaded);
+    glDeleteQueries(1, &query);
+    renderer.ReadPixels(Width(), Height(), pixels);
+
+    EXPECT_EQ(shaded, static_cast<GLuint>(Width() * Height()))
+        << "pixels shaded more than once: something hidden was drawn before what hides it";
+    EXPECT_EQ(At(ScreenOf({0.0f, 0.0f})), ToRgba(kGreen));
+    EXPECT_EQ(At(ScreenOf({0.8f, 0.8f})), ToRgba(kRed));
+}
+
 TEST_F(RendererTest, BrokenMeshIsReportedOnceByNameAndNotDrawn) {
     auto sink = std::make_unique<RecordingLogSink>();
     RecordingLogSink& log = *sink;
@@ -197,6 +223,73 @@ INSTANTIATE_TEST_SUITE_P(
         TextureTransformCase{"Doubled", {0.0f, 0.0f}, {2.0f, 1.0f}, {kRed, kBlue, kRed, kBlue}},
         TextureTransformCase{
             "DoubledAndOffset", {0.25f, 0.0f}, {2.0f, 1.0f}, {kBlue, kRed, kBlue, kRed}}),
+    CaseName());
+
+// A material without "_MainTex" is drawn by a program that reads no texture: every
+// pixel comes out as it does with a white texture, whatever the surface.
+struct UntexturedCase {
+    const char* name;
+    ShadingKind kind;
+    Color specular;  // black: no highlight
+    float reflectivity;
+};
+
+void PrintTo(const UntexturedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class UntexturedTest : public RenderFixture,
+                       public ::testing::WithParamInterface<UntexturedCase> {};
+
+TEST_P(UntexturedTest, DrawsAsWithAWhiteTexture) {
+    const UntexturedCase& c = GetParam();
+    Node& eye = Scene().CreateNode("Camera");
+    eye.GetTransform().SetLocalPositionAndRotation({0.0f, 1.5f, -3.0f},
+                                                   LookRotation(Vec3(0.0f, -0.5f, 1.0f)));
+    eye.AddComponent<Camera>().SetClearColor({0.6f, 0.75f, 0.9f, 1.0f});
+    Scene()
+        .CreateNode("Settings")
+        .AddComponent<RenderSettings>()
+        .SetAmbientColor({0.2f, 0.2f, 0.2f, 1.0f});
+    Node& sun = Scene().CreateNode("Sun");
+    sun.GetTransform().SetLocalRotation(LookRotation(Vec3(0.3f, -0.6f, 1.0f)));
+    Light& light = sun.AddComponent<Light>();
+    light.SetCastsShadows(true);
+    light.SetShadowSoftness(0.05f);
+    auto material = std::make_shared<Material>("Surface", c.kind);
+    material->SetColor(properties::kColor, {0.8f, 0.5f, 0.3f, 1.0f});
+    material->SetColor(properties::kSpecColor, c.specular);
+    material->SetFloat(properties::kReflectivity, c.reflectivity);
+    Node& floor = Scene().CreateNode("Floor");
+    floor.AddComponent<MeshRenderer>().SetMesh(MeshBuilder::Plane({6.0f, 6.0f}));
+    floor.GetComponent<MeshRenderer>()->SetSharedMaterial(material);
+    Node& block = Scene().CreateNode("Block");  // casts a shadow with a soft edge
+    block.GetTransform().SetLocalPosition({0.0f, 0.5f, 0.5f});
+    block.AddComponent<MeshRenderer>().SetMesh(MeshBuilder::Sphere(0.4f));
+    block.GetComponent<MeshRenderer>()->SetSharedMaterial(material);
+
+    auto white = std::make_shared<Texture2D>(1, 1, false, "White");
+    white->SetPixel(0, 0, Color::White());
+    white->Apply(false);
+    material->SetTexture(properties::kMainTex, white);
+    Draw();
+    const std::vector<std::uint8_t> textured = pixels;
+    material->SetTexture(properties::kMainTex, nullptr);
+    Draw();
+    int differing = 0;
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        if (std::abs(pixels[i] - textured[i]) > 1) ++differing;
+    }
+    EXPECT_EQ(differing, 0) << c.name << ": channels that differ by more than 1";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UntexturedTest,
+    ::testing::Values(UntexturedCase{"Plain", ShadingKind::LitOpaque, Color::Black(), 0.0f},
+                      UntexturedCase{
+                          "Shiny", ShadingKind::LitOpaque, {0.6f, 0.6f, 0.6f, 1.0f}, 0.0f},
+                      UntexturedCase{"Mirror", ShadingKind::Water, {0.6f, 0.6f, 0.6f, 1.0f}, 0.8f},
+                      UntexturedCase{"Unlit", ShadingKind::Unlit, Color::Black(), 0.0f}),
     CaseName());
 
 // Lit colour = albedo x (ambient + light colour x max(0, n . -direction)) + emission.

@@ -221,6 +221,35 @@ TEST_P(FogTest, DistantSurfacesBlendTowardTheFogColour) {
     EXPECT_TRUE(Near(At(ScreenOf({0.6f, 0.0f})), ToRgba(red))) << "no fog: as it is";
 }
 
+TEST_P(FogTest, LongSurfaceWhoseMiddleIsClearIsStillFoggedWhereItReachesIn) {
+    // A strip 30 m long turned nearly edge-on to the eye: its middle lies nearer than
+    // the fog's start, its far end well beyond it. It is fogged by distance all along.
+    const ShadingKind kind = GetParam();
+    OrthographicCamera();  // the eye at z = -10
+    auto& settings = Scene().CreateNode("Look").AddComponent<RenderSettings>();
+    settings.SetAmbientColor(Color::White());
+    const Color fogColor{0.8f, 0.9f, 1.0f, 1.0f};
+    settings.SetFog({fogColor, 10.0f, 30.0f, 1.0f});
+    settings.SetFogEnabled(true);
+    const Color red{1.0f, 0.0f, 0.0f, 1.0f};
+    MeshRenderer& strip = Quad("Strip", {0.0f, 0.0f, -1.5f}, {30.0f, 0.5f}, Surface(kind, red));
+    strip.GetTransform().SetLocalEulerAngles({0.0f, 86.0f, 0.0f});
+    Draw();
+    const Mat4& model = strip.GetTransform().LocalToWorldMatrix();
+    const Vec3 eye{0.0f, 0.0f, -10.0f};
+    int checked = 0;
+    for (const float u : {-10.0f, -4.0f, 4.0f, 10.0f}) {
+        const Vec3 p = Vec3(model * Vec4(u, 0.0f, 0.0f, 1.0f));
+        if (p.z < eye.z + 1.0f) continue;  // behind the eye or at its near plane
+        const float share = Clamp01((glm::distance(p, eye) - 10.0f) / 20.0f);
+        const Rgba seen = At(ScreenOf({p.x, p.y}));
+        EXPECT_TRUE(Near(seen, ToRgba(red + (fogColor - red) * share), 4))
+            << "at " << glm::distance(p, eye) << " m: " << seen;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 3) << "the strip's far half and the middle are in view";
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, FogTest,
                          ::testing::Values(ShadingKind::Unlit, ShadingKind::LitOpaque,
                                            ShadingKind::Water),

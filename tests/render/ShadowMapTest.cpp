@@ -112,7 +112,7 @@ protected:
         sun->SetColor(Color::White());
         sun->SetCastsShadows(true);
         sun->SetShadowStrength(1.0f);
-        Quad("Wall", {0.0f, 0.0f, 1.0f}, Vec2(4.0f), Grey());
+        wall = &Quad("Wall", {0.0f, 0.0f, 1.0f}, Vec2(4.0f), Grey());
     }
     static MaterialPtr Grey() {
         auto material = std::make_shared<Material>("Grey", ShadingKind::LitOpaque);
@@ -130,6 +130,7 @@ protected:
     int RedAt(Vec2 metres) const { return At(ScreenOf(metres)).r; }
 
     Light* sun = nullptr;
+    MeshRenderer* wall = nullptr;
 };
 
 struct ShadowCase {
@@ -208,6 +209,62 @@ TEST_F(ShadowTest, EdgeIsSoftAndStrengthSetsHowDark) {
     EXPECT_NEAR(RedAt({0.55f, 0.0f}), (Lit() + Dark()) / 2, 3) << "half the sunlight taken";
 }
 
+TEST_F(ShadowTest, WallReachingIntoTheMapFromOutsideTakesTheShadowWhereItIsInside) {
+    // The map covers 1 m around the box; the wall runs 8.4 m to the right, its middle
+    // far outside the map, its left end (in view) inside it.
+    sun->SetShadowArea({{0.0f, 0.0f, 0.5f}, 1.0f});
+    wall->SetMesh(MeshBuilder::Quad({8.4f, 4.0f}));
+    wall->GetTransform().SetLocalPosition({3.2f, 0.0f, 1.0f});
+    Box(Vec3(0.0f), Vec3(0.4f));
+    Draw();
+    EXPECT_NEAR(RedAt({0.55f, 0.0f}), Dark(), 3) << "in the shadow";
+    EXPECT_NEAR(RedAt({-0.5f, 0.0f}), Lit(), 3);
+}
+
+TEST_F(ShadowTest, OnlyTheSunIsShadowedWhateverPlaceItHasAmongTheLights) {
+    // A blue lamp that casts no shadow comes first; the white sun, made after it, casts.
+    sun->SetCastsShadows(false);
+    sun->SetColor({0.0f, 0.0f, 1.0f, 1.0f});
+    Node& node = Scene().CreateNode("Late Sun");
+    node.GetTransform().SetLocalRotation(LookRotation(kSunTravels));
+    Light& late = node.AddComponent<Light>();
+    late.SetColor(Color::White());
+    late.SetCastsShadows(true);
+    late.SetShadowStrength(1.0f);
+    late.SetShadowArea({{0.0f, 0.0f, 0.5f}, 2.0f});
+    Box(Vec3(0.0f), Vec3(0.4f));
+    Draw();
+    const Rgba shaded = At(ScreenOf({0.55f, 0.0f}));
+    EXPECT_NEAR(shaded.r, Dark(), 3) << "the sun is taken by the shadow";
+    EXPECT_NEAR(shaded.b, Lit(), 3) << "the lamp is not";
+    EXPECT_NEAR(RedAt({-0.5f, 0.0f}), Lit(), 3) << "the sun where nothing stands in its way";
+}
+
+TEST_F(ShadowTest, SoftShadowIsDrawnAtHalfTheResolutionWhileItsTexelsStayWithinHalfTheSoftness) {
+    // A 4 m map of 1024 texels: 3.9 mm a texel, 7.8 mm at half the resolution, which
+    // is fine enough for an edge softened by 15.6 mm or more.
+    sun->SetShadowArea({{0.0f, 0.0f, 0.5f}, 2.0f});
+    sun->SetShadowResolution(1024);
+    Box(Vec3(0.0f), Vec3(0.4f));
+    const struct {
+        float softness;  // metres
+        int resolution;
+    } cases[] = {{0.0f, 1024}, {0.015f, 1024}, {0.016f, 512}, {0.03f, 512}};
+    for (const auto& c : cases) {
+        sun->SetShadowSoftness(c.softness);
+        Draw();
+        EXPECT_EQ(renderer.Stats().shadowResolution, c.resolution) << "softness " << c.softness;
+        EXPECT_NEAR(RedAt({0.55f, 0.0f}), Dark(), 3) << "softness " << c.softness;
+        EXPECT_NEAR(RedAt({-0.5f, 0.0f}), Lit(), 3) << "softness " << c.softness;
+    }
+    sun->SetShadowResolution(256);  // the smallest map is never halved
+    Draw();
+    EXPECT_EQ(renderer.Stats().shadowResolution, 256);
+    sun->SetCastsShadows(false);
+    Draw();
+    EXPECT_EQ(renderer.Stats().shadowResolution, 0);
+}
+
 TEST_F(ShadowTest, ShadowStartsRightWhereTheOccluderTouches) {
     // A box standing against the wall: its shadow begins at its edge, with no lit gap.
     sun->SetShadowArea({{0.0f, 0.0f, 0.5f}, 2.0f});
@@ -230,12 +287,13 @@ TEST_F(ShadowTest, RendererThatCastsNoShadowsLeavesTheWallLit) {
 
 TEST_F(ShadowTest, CasterOutOfSightStillCastsIntoTheView) {
     // A box left of the view and nearer the sun: not drawn, yet its shadow falls on the
-    // wall in view, from x = -0.7 to -0.5.
+    // wall in view, from x = -0.9 to -0.3 (its edges soft over the default 2 cm
+    // either side).
     sun->SetShadowArea({{0.0f, 0.0f, 0.0f}, 3.0f});
     Box({-1.6f, 0.0f, -1.0f}, Vec3(0.4f));
     Draw();
     EXPECT_NEAR(RedAt({-0.6f, 0.0f}), Dark(), 3);
-    EXPECT_NEAR(RedAt({-0.3f, 0.0f}), Lit(), 3);
+    EXPECT_NEAR(RedAt({-0.2f, 0.0f}), Lit(), 3);
     EXPECT_EQ(renderer.Stats().meshDraws, 1u) << "the wall alone is drawn";
     EXPECT_EQ(renderer.Stats().shadowDrawCalls, 2u) << "both cast";
 

@@ -51,9 +51,10 @@ public:
     void SetShadowStrength(float share) { shadowStrength_ = share; }
     // Half the width of a shadow's soft edge in metres (0 or more). Up to a texel of the
     // map (2 x the area's radius / the resolution metres) the renderer draws the edge
-    // of a single filtered comparison, about a texel wide; beyond that it filters four
-    // times as much, up to about two texels either side, which costs a software
-    // rasteriser several milliseconds a frame over a whole screen.
+    // of a single filtered comparison, about a texel wide; beyond that it filters twice
+    // as much, up to about two texels apart, which costs a software rasteriser about a
+    // millisecond a frame over a whole screen. Where a texel of half the resolution is
+    // still within half the softness, the map is drawn at half the resolution.
     float ShadowSoftness() const { return shadowSoftness_; }
     void SetShadowSoftness(float metres) { shadowSoftness_ = metres; }
     // Offsets against self-shadowing (acne), in metres, 0 or more: towards the light
