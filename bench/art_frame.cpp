@@ -14,11 +14,11 @@
 #include <epoxy/gl.h>
 
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <string>
 
 #include "GlWindow.h"
+#include "ProcessCpu.h"
 #include "content/art/ArtViews.h"
 #include "engine/runtime/Engine.h"
 #include "render/Renderer.h"
@@ -32,13 +32,6 @@ using content::art::test::ViewName;
 
 constexpr int kWidth = 720;
 constexpr int kHeight = 1280;
-
-// CPU time of the whole process, the rasteriser's threads included.
-double ProcessCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1.0e-9 * static_cast<double>(t.tv_nsec);
-}
 
 void RenderView(benchmark::State& state) {
     const View view = kViews[static_cast<std::size_t>(state.range(0))];
@@ -64,13 +57,13 @@ void RenderView(benchmark::State& state) {
         renderer.Render(engine, kWidth, kHeight);
     }
     glFinish();
-    const double cpuBefore = ProcessCpuSeconds();
+    const double cpuBefore = bench::ProcessCpuSeconds();
     for (auto _ : state) {
         engine.Step(1.0f / 60.0f);
         renderer.Render(engine, kWidth, kHeight);
         glFinish();
     }
-    const double cpuSeconds = ProcessCpuSeconds() - cpuBefore;
+    const double cpuSeconds = bench::ProcessCpuSeconds() - cpuBefore;
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draws"] = renderer.Stats().drawCalls;

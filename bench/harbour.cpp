@@ -3,7 +3,8 @@
 // iteration, waited for with glFinish, with Mesa's software rasteriser (llvmpipe) in a
 // hidden window of SDL's offscreen driver, without multisampling (as the game's window
 // is on a software renderer) and with the 4x it asks for on a GPU. Stages: 0 throw,
-// 1 scrape, 2 chisel, 3 wash, 4 sell, 5 bath.
+// 1 scrape, 2 chisel, 3 wash, 4 sell, 5 bath. cpuMs is the CPU time of a frame over
+// all threads, which a busy machine inflates far less than the frame time.
 //
 // Run it as build/bench/bench_harbour; it sets SDL_VIDEODRIVER=offscreen and
 // LP_NUM_THREADS=4 (the threads llvmpipe draws with) itself unless they are given.
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "GlWindow.h"
+#include "ProcessCpu.h"
 #include "content/AssetDirectory.h"
 #include "content/FindBlueprint.h"
 #include "content/FindsCatalogue.h"
@@ -84,15 +86,18 @@ void HarbourFrame(benchmark::State& state) {
     }
     glFinish();
 
+    const double cpuBefore = bench::ProcessCpuSeconds();
     for (auto _ : state) {
         engine.Step(1.0f / 60.0f);
         renderer.Render(engine, kWidth, kHeight);
         glFinish();
     }
+    const double cpuSeconds = bench::ProcessCpuSeconds() - cpuBefore;
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draws"] = renderer.Stats().drawCalls;
     state.counters["meshes"] = renderer.Stats().meshDraws;
+    state.counters["cpuMs"] = 1000.0 * cpuSeconds / static_cast<double>(state.iterations());
     state.SetLabel(std::string(kStageNames[stage]) +
                    (samples > 1 ? ", 4x multisampling" : ", no multisampling"));
 }
