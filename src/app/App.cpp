@@ -46,14 +46,42 @@ void Fail(const std::string& line) {
     std::fprintf(stderr, "seafinds: %s\n", line.c_str());
 }
 
+// Runs a frame the overlay lets run: a pointer source plays it first (once per engine
+// frame: a frame the inner clock held is not played twice), then the inner clock (the
+// inspector's), if any, steps it or holds it.
+class SourceClock final : public GameClock {
+public:
+    SourceClock(autoplay::PointerSource& source, autoplay::PointerSink& sink, GameClock* inner,
+                std::optional<std::uint64_t>& sourcedFrame)
+        : source_(source), sink_(sink), inner_(inner), sourcedFrame_(sourcedFrame) {}
+
+    bool StepGame(engine::Engine& game, float seconds) override {
+        const std::uint64_t frame = game.GetTime().frameCount;
+        if (sourcedFrame_ != frame) {
+            source_.BeforeFrame(game, frame, sink_);
+            sourcedFrame_ = frame;
+        }
+        if (inner_ != nullptr) return inner_->StepGame(game, seconds);
+        game.Step(seconds);
+        return true;
+    }
+
+private:
+    autoplay::PointerSource& source_;
+    autoplay::PointerSink& sink_;
+    GameClock* inner_;
+    std::optional<std::uint64_t>& sourcedFrame_;
+};
+
 }  // namespace
 
 App::App(const AppOptions& options, DataLocation data, SceneChoice scenes,
-         std::unique_ptr<AudioControls> audio)
+         std::unique_ptr<AudioControls> audio, autoplay::PointerHooks pointers)
     : options_(options),
       data_(std::move(data)),
       scenes_(std::move(scenes)),
-      audio_(std::move(audio)) {
+      audio_(std::move(audio)),
+      pointerHooks_(std::move(pointers)) {
     released_.reserve(kReleasedReserved);
 }
 
@@ -112,6 +140,10 @@ int App::Run() {
         overlayStale_ = true;
     });
     engine_->SetHaptics(std::make_unique<ControllerHaptics>(*controllers_));
+    engineSink_ = std::make_unique<autoplay::EngineSink>(*engine_);
+    sink_ = &autoplay::SinkChain(pointerHooks_, *engine_, *engineSink_);
+    playerSink_ =
+        pointerHooks_.source != nullptr ? static_cast<autoplay::PointerSink*>(&dropped_) : sink_;
     // Screenshots stay silent: they open no audio device and write no line about one.
     if (!options_.TakesScreenshot()) {
         engine_->SetSound(std::make_unique<sound::SdlSound>(engine_->Log()));
@@ -151,13 +183,17 @@ int App::Run() {
             SaveOptions();
             return kExitOk;
         }
+        if (pointerHooks_.source != nullptr && pointerHooks_.source->Done()) {
+            SaveOptions();
+            return kExitOk;
+        }
 
         const WindowMetrics metrics = window_->Metrics();
         const bool hidden =
             window_->Minimised() || metrics.drawableWidth <= 0 || metrics.drawableHeight <= 0;
         const int width = hidden ? 0 : metrics.drawableWidth;
         const int height = hidden ? 0 : metrics.drawableHeight;
-        engine_->SetScreenSize(width, height);
+        ResizeGame(width, height);
         pause_->SetScreenSize(width, height);
 
         // After a pause the game goes on as if from the frame before it: one frame's time.
@@ -172,8 +208,14 @@ int App::Run() {
         }
         // The overlay's pause holds the game first; else the inspector's clock, if any, runs
         // it (and may hold it too).
-        const bool gameStepped =
-            stepper_.StepGame(*engine_, *pause_, frameSeconds, inspector_.get());
+        bool gameStepped = false;
+        if (pointerHooks_.source != nullptr) {
+            SourceClock clock(*pointerHooks_.source, *sink_, inspector_.get(), sourcedFrame_);
+            gameStepped = stepper_.StepGame(*engine_, *pause_, frameSeconds, &clock, playerSink_);
+        } else {
+            gameStepped =
+                stepper_.StepGame(*engine_, *pause_, frameSeconds, inspector_.get(), playerSink_);
+        }
         const double stepped = NowSeconds();
         if (notice_.Advance(frameSeconds)) overlayStale_ = true;
         if (overlayStale_) RefreshOverlay(width, height);
@@ -281,7 +323,14 @@ App::Outcome App::HandleEvents(WindowMetrics metrics) {
 }
 
 void App::RoutePointer(const engine::PointerInput& input) {
-    if (!pause_->Route(input)) engine_->QueuePointer(input);
+    if (!pause_->Route(input)) playerSink_->Queue(input);
+}
+
+void App::ResizeGame(int widthPixels, int heightPixels) {
+    if (widthPixels == sinkWidth_ && heightPixels == sinkHeight_) return;
+    sinkWidth_ = widthPixels;
+    sinkHeight_ = heightPixels;
+    sink_->Resize(widthPixels, heightPixels);
 }
 
 App::Outcome App::HandleOverlayRequests() {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "app/options/OptionsFile.h"
 #include "app/overlay/GameStepper.h"
 #include "app/overlay/PauseOverlay.h"
+#include "autoplay/PointerSource.h"
 #include "engine/input/PointerInput.h"
 #include "engine/services/Log.h"
 
@@ -34,6 +37,14 @@ class InspectorHook;
 }
 
 namespace app {
+
+// Takes pointer events and resizes, and does nothing with them: where the player's events
+// for the game go while a source plays it.
+class DroppingSink final : public autoplay::PointerSink {
+public:
+    void Queue(const engine::PointerInput&) override {}
+    void Resize(int, int) override {}
+};
 
 // The game in a window: opens it, then runs one engine step per displayed frame at the
 // frame rate the game asks for (60 when it asks for none) and draws each frame after
@@ -63,6 +74,14 @@ namespace app {
 // When progress cannot be saved (the data directory or settings file is unusable), the
 // window says so for a few seconds: "Progress will not be saved: <reason>".
 //
+// Every pointer event the game gets (the window's mouse and touches the overlay leaves to
+// the game, the ups a pause lifted, a source's events) and every change of the screen's
+// size go through one chain of sinks (autoplay::SinkChain: the hooks' wrapper, if any,
+// around the engine). With a pointer source (a demo) the source plays the game: before
+// each frame the game steps it queues that frame's events (once per engine frame, also
+// when the inspector holds the game), the player's mouse reaches only the overlay, and
+// the app ends, as if closed, once the source is done.
+//
 // SIGINT and SIGTERM end the run between frames: like closing the window, or, when
 // --frames or a screenshot were not done yet, with 128 + the signal's number and no
 // screenshot file.
@@ -70,8 +89,10 @@ class App {
 public:
     // `scenes` is what the game shows; `audio` receives the volumes, mute and pause (the
     // engine's sound service when none is given).
+    // `pointers`: a source to play the game and a wrapper around the engine's sink, both
+    // optional (see the class comment); the source must outlive the app.
     App(const AppOptions& options, DataLocation data, SceneChoice scenes,
-        std::unique_ptr<AudioControls> audio = nullptr);
+        std::unique_ptr<AudioControls> audio = nullptr, autoplay::PointerHooks pointers = {});
     App(const App&) = delete;
     App& operator=(const App&) = delete;
     ~App();
@@ -89,7 +110,8 @@ private:
     Outcome HandleEvents(WindowMetrics metrics);  // the window as the frame began
     Outcome HandleOverlayRequests();
     void RoutePointer(const engine::PointerInput& input);
-    void ToggleFullscreen();  // F11 or the panel's box
+    void ResizeGame(int widthPixels, int heightPixels);  // through the sink chain, on change
+    void ToggleFullscreen();                             // F11 or the panel's box
     void SaveOptions();
     void ToggleOverlay();
     // The overlay: the notice (while it shows) above the frame times (while F3 has them on).
@@ -121,6 +143,17 @@ private:
     std::unique_ptr<render::Renderer> renderer_;
     // After the renderer: it too goes while its OpenGL context still exists.
     std::unique_ptr<inspector::InspectorHook> inspector_;
+    // The sinks every pointer event and resize goes through, made once the engine exists
+    // (and gone before it): the engine's own, the chain's head (the wrapper's, or the
+    // engine's), and where the player's events go (nowhere while a source plays).
+    autoplay::PointerHooks pointerHooks_;
+    std::unique_ptr<autoplay::EngineSink> engineSink_;
+    autoplay::PointerSink* sink_ = nullptr;
+    autoplay::PointerSink* playerSink_ = nullptr;
+    DroppingSink dropped_;
+    std::optional<std::uint64_t> sourcedFrame_;  // the engine frame the source last played
+    int sinkWidth_ = -1;                         // the size last given to the chain
+    int sinkHeight_ = -1;
 
     GameStepper stepper_;
     PointerTranslator pointers_;

@@ -10,13 +10,23 @@
 namespace app {
 
 HeadlessRun RunHeadless(engine::Engine& engine, std::optional<std::uint64_t> frames,
-                        int widthPixels, int heightPixels, const std::atomic<int>& stop) {
+                        int widthPixels, int heightPixels, const std::atomic<int>& stop,
+                        const autoplay::PointerHooks& hooks) {
     const auto started = std::chrono::steady_clock::now();
-    engine.SetScreenSize(widthPixels, heightPixels);
+    autoplay::EngineSink engineSink(engine);
+    autoplay::PointerSink& sink = autoplay::SinkChain(hooks, engine, engineSink);
+    sink.Resize(widthPixels, heightPixels);
     HeadlessRun run;
     while (!frames || run.frames < *frames) {
         run.stopSignal = stop.load(std::memory_order_relaxed);
         if (run.stopSignal != 0) break;
+        if (hooks.source != nullptr) {
+            if (hooks.source->Done()) {
+                run.sourceDone = true;
+                break;
+            }
+            hooks.source->BeforeFrame(engine, engine.GetTime().frameCount, sink);
+        }
         engine.Step(kFixedFrameSeconds);
         ++run.frames;
     }

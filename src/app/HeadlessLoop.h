@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "autoplay/PointerSource.h"
+
 namespace engine {
 class Engine;
 }
@@ -22,18 +24,27 @@ struct HeadlessRun {
     double wallSeconds = 0.0;  // how long the run took
     int stopSignal = 0;        // the signal that ended it early; 0 when none did
     std::uint64_t faults = 0;  // faults in game code the engine caught and logged, all told
+    bool sourceDone = false;   // the pointer source had nothing more to do, and ended it
 };
 
 // Runs the engine with no window and no GPU: the screen is `widthPixels` x
 // `heightPixels` throughout, and each frame is one Step of kFixedFrameSeconds, as fast
 // as the machine goes. Runs `frames` frames, or on without end when none is given; either
 // way it stops before the next frame once `stop` holds a signal number.
+//
+// Every pointer event and the screen's size go through one chain of sinks into the
+// engine (autoplay::SinkChain: the hooks' wrapper, if any, around the engine): first the
+// size, once, then before each frame the source's events, if there is a source (its
+// BeforeFrame gets the engine's frame count, the frames stepped so far). A source that is
+// Done stops the run before the next frame.
 HeadlessRun RunHeadless(engine::Engine& engine, std::optional<std::uint64_t> frames,
-                        int widthPixels, int heightPixels, const std::atomic<int>& stop);
+                        int widthPixels, int heightPixels, const std::atomic<int>& stop,
+                        const autoplay::PointerHooks& hooks = {});
 
 // The exit code of a headless run: 3 when game code failed (whatever else happened, so a
 // fault is never lost), else 128 + the signal when one stopped it before the frames asked
-// for (`framesGiven`) were done, else 0 (a run without --frames ends by a signal).
+// for (`framesGiven`) were done, else 0 (a run without --frames ends by a signal or when
+// its pointer source is done).
 int HeadlessExitCode(const HeadlessRun& run, bool framesGiven);
 
 // "1 fault in game code during the run (each is logged above)", or "N faults ...".

@@ -7,12 +7,18 @@
 #include <csignal>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Log.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/PointerHandler.h"
+#include "engine/ui/RectTransform.h"
 
 namespace app {
 namespace {
@@ -63,6 +69,141 @@ TEST(HeadlessLoop, StepsTheAskedNumberOfSixtiethsOnTheGivenScreen) {
     EXPECT_EQ(probe->width, 360);
     EXPECT_EQ(probe->height, 640);
     EXPECT_FLOAT_EQ(probe->lastDelta, kFixedFrameSeconds);
+}
+
+// Catches the pointer over the whole screen and notes what reached the game, in which
+// frame: "down@3".
+class Catcher final : public engine::Component, public engine::PointerHandler {
+public:
+    void OnPointerDown(const engine::PointerEventData&) override { Note("down"); }
+    void OnDrag(const engine::PointerEventData&) override { Note("drag"); }
+    void OnPointerUp(const engine::PointerEventData&) override { Note("up"); }
+    std::vector<std::string> seen;
+
+private:
+    void Note(const char* what) {
+        seen.push_back(std::string(what) + "@" + std::to_string(GetTime().frameCount));
+    }
+};
+
+engine::Ref<Catcher> AddCatcher(engine::Engine& engine) {
+    engine::Ref<Catcher> catcher;
+    engine.BuildScene([&](engine::Scene& scene) {
+        engine::Node& canvas = scene.CreateNode("canvas");
+        canvas.AddComponent<engine::Canvas>();
+        engine::Node& backdrop = scene.CreateNode("backdrop", &canvas.GetTransform());
+        auto& rect = backdrop.AddComponent<engine::RectTransform>();
+        rect.SetAnchors({0, 0}, {1, 1});
+        rect.SetSizeDelta({0, 0});
+        backdrop.AddComponent<engine::Image>();
+        catcher = backdrop.AddComponent<Catcher>();
+    });
+    return catcher;
+}
+
+// Presses at frame 2, drags across at frames 3 and 4, lets go at frame 5 and is done once
+// frame 5 was played; notes the frame numbers it was asked about.
+class ScriptedSource final : public autoplay::PointerSource {
+public:
+    void BeforeFrame(engine::Engine& engine, std::uint64_t frame,
+                     autoplay::PointerSink& sink) override {
+        asked.push_back(frame);
+        engineFrames.push_back(engine.GetTime().frameCount);
+        using Kind = engine::PointerInput::Kind;
+        if (frame == 2) sink.Queue({Kind::Down, {20.0f, 20.0f}, 0, -1});
+        if (frame == 3) sink.Queue({Kind::Move, {90.0f, 20.0f}, 0, -1});
+        if (frame == 4) sink.Queue({Kind::Move, {150.0f, 40.0f}, 0, -1});
+        if (frame == 5) sink.Queue({Kind::Up, {150.0f, 40.0f}, 0, -1});
+        done = frame >= 5;
+    }
+    bool Done() const override { return done; }
+    std::vector<std::uint64_t> asked;
+    std::vector<std::uint64_t> engineFrames;
+    bool done = false;
+};
+
+// Between the source and the engine: writes down every event and resize, then passes it on.
+class Journal final : public autoplay::PointerSink {
+public:
+    explicit Journal(autoplay::PointerSink& next) : next_(next) {}
+    void Queue(const engine::PointerInput& input) override {
+        const char* kinds[] = {"down", "move", "up"};
+        lines.push_back(std::string(kinds[static_cast<int>(input.kind)]) + " " +
+                        std::to_string(static_cast<int>(input.position.x)));
+        next_.Queue(input);
+    }
+    void Resize(int widthPixels, int heightPixels) override {
+        lines.push_back("size " + std::to_string(widthPixels) + "x" + std::to_string(heightPixels));
+        next_.Resize(widthPixels, heightPixels);
+    }
+    std::vector<std::string> lines;
+
+private:
+    autoplay::PointerSink& next_;
+};
+
+TEST(HeadlessLoop, ASourcePlaysEachFrameThroughTheSinkChainAndEndsTheRunWhenDone) {
+    for (const bool wrapped : {false, true}) {
+        SCOPED_TRACE(wrapped ? "through a wrapper" : "straight into the engine");
+        engine::Engine engine;
+        const engine::Ref<Catcher> catcher = AddCatcher(engine);
+        const engine::Ref<Probe> probe = AddProbe(engine);
+        ScriptedSource source;
+        std::optional<Journal> journal;
+        autoplay::PointerHooks hooks;
+        hooks.source = &source;
+        if (wrapped) {
+            hooks.wrap = [&](engine::Engine& wrappedEngine,
+                             autoplay::PointerSink& engineSink) -> autoplay::PointerSink& {
+                EXPECT_EQ(&wrappedEngine, &engine);
+                return journal.emplace(engineSink);
+            };
+        }
+        const std::atomic<int> never{0};
+        const HeadlessRun run = RunHeadless(engine, std::nullopt, 300, 200, never, hooks);
+        EXPECT_TRUE(run.sourceDone);
+        EXPECT_EQ(run.frames, 6u);  // frames 0 to 5, none after the source was done
+        EXPECT_EQ(HeadlessExitCode(run, false), 0);
+        EXPECT_EQ(source.asked, (std::vector<std::uint64_t>{0, 1, 2, 3, 4, 5}));
+        EXPECT_EQ(source.engineFrames, source.asked);  // the frames stepped so far
+        EXPECT_EQ(probe->width, 300);
+        EXPECT_EQ(probe->height, 200);
+        // Queued before frame n, the events reach the game in its pointer phase, when its
+        // frame count has become n + 1.
+        ASSERT_TRUE(catcher);
+        EXPECT_EQ(catcher->seen, (std::vector<std::string>{"down@3", "drag@4", "drag@5", "up@6"}));
+        if (wrapped) {
+            ASSERT_TRUE(journal);
+            EXPECT_EQ(journal->lines, (std::vector<std::string>{"size 300x200", "down 20",
+                                                                "move 90", "move 150", "up 150"}));
+        }
+    }
+}
+
+TEST(HeadlessLoop, TheFramesAskedForOrASourceDoneAtOnceEndTheRunFirst) {
+    const std::atomic<int> never{0};
+    {
+        engine::Engine engine;
+        ScriptedSource source;
+        autoplay::PointerHooks hooks;
+        hooks.source = &source;
+        const HeadlessRun run = RunHeadless(engine, 3, 200, 200, never, hooks);
+        EXPECT_EQ(run.frames, 3u);
+        EXPECT_FALSE(run.sourceDone);
+        EXPECT_EQ(source.asked.size(), 3u);
+    }
+    {
+        engine::Engine engine;
+        ScriptedSource source;
+        source.done = true;
+        autoplay::PointerHooks hooks;
+        hooks.source = &source;
+        const HeadlessRun run = RunHeadless(engine, 100, 200, 200, never, hooks);
+        EXPECT_EQ(run.frames, 0u);
+        EXPECT_TRUE(run.sourceDone);
+        EXPECT_TRUE(source.asked.empty());
+        EXPECT_EQ(HeadlessExitCode(run, true), 0);
+    }
 }
 
 TEST(HeadlessLoop, AStopSignalEndsTheRunBeforeTheNextFrame) {

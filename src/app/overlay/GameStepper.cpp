@@ -15,9 +15,15 @@ double GameStepper::FrameSeconds(double wallSeconds, int framesPerSecond) const 
 }
 
 bool GameStepper::StepGame(engine::Engine& game, PauseOverlay& overlay, double seconds,
-                           GameClock* clock) {
+                           GameClock* clock, autoplay::PointerSink* sink) {
     overlay.TakeGameReleases(released_);
-    for (const engine::PointerInput& input : released_) game.QueuePointer(input);
+    for (const engine::PointerInput& input : released_) {
+        if (sink != nullptr) {
+            sink->Queue(input);
+        } else {
+            game.QueuePointer(input);
+        }
+    }
     released_.clear();
     if (overlay.GamePaused()) {
         steppedLast_ = false;

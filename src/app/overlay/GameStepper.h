@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "autoplay/PointerSource.h"
 #include "engine/input/PointerInput.h"
 
 namespace engine {
@@ -24,7 +25,8 @@ public:
 
 // Steps the game under the app's overlay, frame by frame. Each frame the app steps the
 // overlay first (its clicks may pause or resume the game), then calls StepGame:
-//   - the ups of the game's presses that a pause lifted go to the game's queue;
+//   - the ups of the game's presses that a pause lifted go to the game's queue (through
+//     `sink` when one is given);
 //   - a paused game does not step at all: no hook, routine, tween, physics step or
 //     animation of it runs, so nothing that advances per frame moves on;
 //   - a game the overlay lets run steps through the clock given, if any, which may hold
@@ -41,7 +43,7 @@ public:
     double FrameSeconds(double wallSeconds, int framesPerSecond) const;
     // Returns whether the game stepped.
     bool StepGame(engine::Engine& game, PauseOverlay& overlay, double seconds,
-                  GameClock* clock = nullptr);
+                  GameClock* clock = nullptr, autoplay::PointerSink* sink = nullptr);
     bool SteppedLast() const { return steppedLast_; }
 
 private:
