@@ -81,7 +81,8 @@ constexpr ValueOption kValueOptions[] = {
     {"--height", "PIXELS"},      {"--render-icon", "FILE"},
     {"--icon-size", "N"},        {"--tuning", "FILE"},
     {"--start-stage", "N"},      {"--start-find", "K"},
-    {"--assets", "DIR"},
+    {"--assets", "DIR"},         {"--record", "FILE"},
+    {"--replay", "FILE"},        {"--monkey", "SEED"},
 };
 
 // "--help" (or "-h") or "--version" when one is anywhere on the command line (before a
@@ -191,6 +192,9 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     std::string iconSizeText;
     bool inspector = false;
     std::string tuningPath;
+    std::string recordPath;
+    std::string replayPath;
+    std::string monkeyText;
 
     auto* headlessFlag = cli.add_flag(
         "--headless", headless,
@@ -256,6 +260,21 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     auto* assetsOption = cli.add_option("--assets", assetsDirectory,
                                         "Where the game's assets are (default: beside the game)")
                              ->type_name("DIR");
+    auto* recordOption =
+        cli.add_option("--record", recordPath,
+                       "Record the run's input (seed, screen, every pointer event, frame "
+                       "lengths) into FILE, for --replay")
+            ->type_name("FILE");
+    auto* replayOption =
+        cli.add_option("--replay", replayPath,
+                       "Play a recording back, with its seed, screen and frame lengths "
+                       "(headless or in the window); --frames plays more or fewer frames")
+            ->type_name("FILE");
+    auto* monkeyOption =
+        cli.add_option("--monkey", monkeyText,
+                       "Play at random with this seed: taps, drags, presses anywhere, bursts "
+                       "(headless also resizes, down to 0 x 0)")
+            ->type_name("SEED");
     // For the renderer's own checks: its test scene in place of the harbour.
     cli.add_flag("--test-scene", testScene)->group("");
     cli.footer(HelpFooter());
@@ -267,9 +286,19 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     startFindOption->needs(startStageOption);
     inspectorFlag->excludes(headlessFlag);
     iconSizeOption->needs(iconOption);
-    for (CLI::Option* other : {static_cast<CLI::Option*>(headlessFlag), framesOption,
-                               screenshotOption, static_cast<CLI::Option*>(fullscreenFlag),
-                               static_cast<CLI::Option*>(inspectorFlag), tuningOption}) {
+    // A replay is its recording's run: its seed, its screen, its start, its player.
+    for (CLI::Option* other :
+         {seedOption, widthOption, heightOption, startStageOption, startFindOption, monkeyOption}) {
+        replayOption->excludes(other);
+    }
+    // The inspector's edits and time controls are not part of a recording.
+    for (CLI::Option* other : {recordOption, replayOption, monkeyOption}) {
+        inspectorFlag->excludes(other);
+    }
+    for (CLI::Option* other :
+         {static_cast<CLI::Option*>(headlessFlag), framesOption, screenshotOption,
+          static_cast<CLI::Option*>(fullscreenFlag), static_cast<CLI::Option*>(inspectorFlag),
+          tuningOption, recordOption, replayOption, monkeyOption}) {
         iconOption->excludes(other);
     }
 
@@ -390,6 +419,29 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
             return Failure(OneLineFailure("--tuning needs a file name, got an empty name"));
         }
         options.tuningPath = tuningPath;
+    }
+
+    if (recordOption->count() > 0) {
+        if (recordPath.empty()) {
+            return Failure(OneLineFailure("--record needs a file name, got an empty name"));
+        }
+        options.recordPath = recordPath;
+    }
+    if (replayOption->count() > 0) {
+        if (replayPath.empty()) {
+            return Failure(OneLineFailure("--replay needs a file name, got an empty name"));
+        }
+        options.replayPath = replayPath;
+    }
+    if (options.Records() && options.Replays() &&
+        options.recordPath.lexically_normal() == options.replayPath.lexically_normal()) {
+        return Failure(OneLineFailure("--record would overwrite the recording --replay plays ('" +
+                                      recordPath + "'); record into another file"));
+    }
+    if (monkeyOption->count() > 0) {
+        options.monkeySeed = ParseWhole<std::uint64_t>(
+            "--monkey", monkeyText, 0, std::numeric_limits<std::uint64_t>::max(), problem);
+        if (!options.monkeySeed) return Failure(OneLineFailure(problem));
     }
 
     CommandLineResult result;

@@ -35,12 +35,17 @@ struct AppOptions {
     std::filesystem::path tuningPath;  // overrides of tuning fields to load; empty: none
     std::filesystem::path iconPath;    // ends in .png; empty: no icon to draw
     int iconSize = kDefaultIconSize;   // pixels per side of the icon drawn into iconPath
+    std::filesystem::path recordPath;  // where to record the run's input; empty: not recorded
+    std::filesystem::path replayPath;  // a recording to play back; empty: none
+    std::optional<std::uint64_t> monkeySeed;  // random play with this seed (--monkey)
 
     static constexpr int kStageCount = 6;  // stage controllers a game can open at
     static constexpr int kDefaultIconSize = 256;
 
     bool TakesScreenshot() const { return !screenshotPath.empty(); }
     bool RendersIcon() const { return !iconPath.empty(); }
+    bool Records() const { return !recordPath.empty(); }
+    bool Replays() const { return !replayPath.empty(); }
 };
 
 // The outcome of reading the command line: either options to run with, or an exit code

@@ -7,6 +7,7 @@
 #include "app/App.h"
 #include "app/AppOptions.h"
 #include "app/HeadlessLoop.h"
+#include "app/RunInput.h"
 #include "app/Scenes.h"
 #include "app/Screenshot.h"
 #include "app/Services.h"
@@ -22,7 +23,7 @@ void Say(const std::string& line) {
 }
 
 int RunHeadless(const app::AppOptions& options, const app::DataLocation& data,
-                const app::SceneChoice& scenes) {
+                const app::SceneChoice& scenes, app::RunInput& input) {
     // --tuning FILE: a file that cannot be used stops the run before the engine starts, and
     // so does an override the first build of the scene has no place for.
     app::inspector::TuningSession tuning;  // outlives the engine, whose scene builder uses it
@@ -40,14 +41,15 @@ int RunHeadless(const app::AppOptions& options, const app::DataLocation& data,
         Say(app::kHarbourRefused);
         return app::kExitCannotStart;
     }
-    if (!options.frames) Say("running headless until interrupted (Ctrl+C or SIGTERM stops it)");
     std::optional<std::uint64_t> frames;
     if (options.frames) frames = static_cast<std::uint64_t>(*options.frames);
-    const app::HeadlessRun run =
-        app::RunHeadless(*engine, frames, options.width, options.height, app::StopSignal());
+    if (input.Replaying()) frames = input.ReplayFrames();
+    if (!frames) Say("running headless until interrupted (Ctrl+C or SIGTERM stops it)");
+    const app::HeadlessRun run = app::RunHeadless(*engine, frames, options.width, options.height,
+                                                  app::StopSignal(), input.Hooks(), input.Timer());
     if (run.stopSignal != 0) Say(app::HeadlessSummary(run));
     if (run.faults > 0) Say(app::FaultsLine(run));
-    return app::HeadlessExitCode(run, options.frames.has_value());
+    return app::HeadlessExitCode(run, frames.has_value());
 }
 
 }  // namespace
@@ -60,7 +62,7 @@ int main(int argc, char** argv) {
     std::fputs(commandLine.output.c_str(), stdout);
     std::fputs(commandLine.errors.c_str(), stderr);
     if (!commandLine.options) return commandLine.exitCode;
-    const app::AppOptions& options = *commandLine.options;
+    app::AppOptions options = *commandLine.options;
 
     // The icon is drawn without a window, a GPU or a data directory (at build time).
     if (options.RendersIcon()) {
@@ -69,6 +71,13 @@ int main(int argc, char** argv) {
             return app::kExitOk;
         }
         Say("--render-icon: " + error);
+        return app::kExitCannotStart;
+    }
+
+    // A replay is its recording's run: the seed, the screen and the start come from it.
+    app::RunInput input;
+    if (std::string error; !input.LoadReplay(options, error)) {
+        Say(error);
         return app::kExitCannotStart;
     }
 
@@ -94,7 +103,13 @@ int main(int argc, char** argv) {
         }
     }
 
-    if (options.headless) return RunHeadless(options, data, *scenes.choice);
-    app::App game(options, std::move(data), *scenes.choice);
-    return game.Run();
+    if (std::string error; !input.OpenRecording(options, error)) {
+        Say(error);
+        return app::kExitCannotStart;
+    }
+
+    if (options.headless) return input.Finish(RunHeadless(options, data, *scenes.choice, input));
+    app::App game(options, std::move(data), *scenes.choice, nullptr, input.Hooks());
+    game.SetFrameTimer(input.Timer(), input.Replaying());
+    return input.Finish(game.Run());
 }

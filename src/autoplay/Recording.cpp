@@ -46,9 +46,8 @@ Words Split(std::string_view line) {
     std::size_t start = 0;
     while (true) {
         const std::size_t space = line.find(' ', start);
-        const std::string_view word =
-            line.substr(start, space == std::string_view::npos ? std::string_view::npos
-                                                                : space - start);
+        const std::string_view word = line.substr(
+            start, space == std::string_view::npos ? std::string_view::npos : space - start);
         if (word.empty()) words.emptyWord = true;
         if (words.count == words.word.size()) {
             words.tooMany = true;
@@ -235,7 +234,8 @@ bool Parser::Frame(std::string_view word, std::uint64_t& frame) {
     const std::uint64_t steps = recording_.stepSeconds.size();
     if (recording_.wallClock && frame != steps + 1) {
         return Fail("frame " + std::to_string(frame) + " after the step of frame " +
-                    std::to_string(steps) + "; on the wall clock every frame from 1 has a step "
+                    std::to_string(steps) +
+                    "; on the wall clock every frame from 1 has a step "
                     "line, in order");
     }
     lastFrame_ = frame;
@@ -256,8 +256,8 @@ bool Parser::Body(std::string_view line) {
                         std::to_string(recording_.stepSeconds.size()) + " have their step line");
         }
         if (frames < lastFrame_) {
-            return Fail("the run ends after " + std::to_string(frames) +
-                        " frames, before frame " + std::to_string(lastFrame_) + " above");
+            return Fail("the run ends after " + std::to_string(frames) + " frames, before frame " +
+                        std::to_string(lastFrame_) + " above");
         }
         recording_.frames = frames;
         recording_.finished = true;
@@ -375,8 +375,8 @@ float Recording::FrameSeconds(std::uint64_t frame) const {
 std::string RecordingHeader(const Recording& recording) {
     std::string out = std::string(kMagic) + " " + std::to_string(Recording::kVersion) + "\n";
     out += "seed " + std::to_string(recording.seed) + "\n";
-    out += "size " + std::to_string(recording.width) + " " + std::to_string(recording.height) +
-           "\n";
+    out +=
+        "size " + std::to_string(recording.width) + " " + std::to_string(recording.height) + "\n";
     if (recording.startStage || recording.startFind) {
         out += "start ";
         out += recording.startStage ? std::to_string(*recording.startStage) : std::string("-");
@@ -405,8 +405,8 @@ std::string PointerLine(std::uint64_t frame, const engine::PointerInput& input) 
 }
 
 std::string ResizeLine(std::uint64_t frame, int width, int height) {
-    return std::to_string(frame) + " size " + std::to_string(width) + " " +
-           std::to_string(height) + "\n";
+    return std::to_string(frame) + " size " + std::to_string(width) + " " + std::to_string(height) +
+           "\n";
 }
 
 std::string StepLine(std::uint64_t frame, float seconds) {
@@ -462,7 +462,7 @@ std::optional<Recording> ReadRecording(const std::filesystem::path& path, std::s
         case engine::SmallFile::Outcome::Unusable:
         case engine::SmallFile::Outcome::Unreadable:
             error = file.problem.find(name) == std::string::npos ? name + ": " + file.problem
-                                                                  : file.problem;
+                                                                 : file.problem;
             return std::nullopt;
     }
     return std::nullopt;

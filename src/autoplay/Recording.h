@@ -52,10 +52,10 @@ struct Recording {
     std::uint64_t seed = 0;
     int width = 0;  // pixels, the screen when the run began
     int height = 0;
-    std::optional<int> startStage;  // the stage play opened at, when not the start
-    std::optional<int> startFind;   // the find it opened with, when one was named
-    bool wallClock = false;         // frames of their own lengths (stepSeconds), not 1/60 s
-    std::vector<Event> events;      // in the order the engine got them
+    std::optional<int> startStage;   // the stage play opened at, when not the start
+    std::optional<int> startFind;    // the find it opened with, when one was named
+    bool wallClock = false;          // frames of their own lengths (stepSeconds), not 1/60 s
+    std::vector<Event> events;       // in the order the engine got them
     std::vector<float> stepSeconds;  // wall clock: frame i + 1's length, one per frame stepped
     std::uint64_t frames = 0;        // frames the run stepped (unfinished: as far as it got)
     bool finished = false;           // ended by its end line
