@@ -48,13 +48,13 @@ void Monkey::StartSomething(float width, float height, PointerSink& sink) {
         press_.framesLeft = rng_.Range(1, 7);
     } else if (roll < 0.55f) {  // a drag: a swipe or a long sweep, at up to 3,000 px/s
         press_.act = Act::Drag;
-        press_.framesLeft = rng_.Range(4, 240);
+        press_.framesLeft = rng_.Range(4, 120);
         const float speed = rng_.Range(1.0f, 50.0f);
         const float angle = rng_.Range(0.0f, 6.2831853f);
         press_.velocity = {speed * std::cos(angle), speed * std::sin(angle)};
     } else if (roll < 0.65f) {  // a press held still, long
         press_.act = Act::Hold;
-        press_.framesLeft = rng_.Range(30, 400);
+        press_.framesLeft = rng_.Range(20, 200);
     } else if (roll < 0.72f) {  // a burst of taps within one frame
         const int taps = rng_.Range(2, 9);
         for (int i = 0; i < taps; ++i) {
@@ -69,9 +69,11 @@ void Monkey::StartSomething(float width, float height, PointerSink& sink) {
         Send(sink, kind, press_.position, press_.button, press_.pointerId);
         return;
     } else if (roll < 0.77f && options_.resizes) {  // the screen shrinks, even to nothing
-        const int w = rng_.Value() < 0.4f ? 0 : rng_.Range(0, fullWidth_ + 1);
-        const int h = rng_.Value() < 0.4f ? 0 : rng_.Range(0, fullHeight_ + 1);
-        sink.Resize(w, h);
+        if (rng_.Value() < 0.4f) {
+            sink.Resize(0, 0);  // minimised
+        } else {
+            sink.Resize(rng_.Range(0, fullWidth_ + 1), rng_.Range(0, fullHeight_ + 1));
+        }
         resizedFramesLeft_ = rng_.Range(1, 90);
         return;
     } else {
@@ -91,8 +93,8 @@ void Monkey::BeforeFrame(engine::Engine& engine, std::uint64_t, PointerSink& sin
     const auto height = static_cast<float>(engine.ScreenHeight());
 
     if (press_.act == Act::Idle) {
-        // Somewhat less than one new thing every few frames, so presses can run their course.
-        if (rng_.Value() < 0.25f) StartSomething(width, height, sink);
+        // A new thing every few frames, once the last press has run its course.
+        if (rng_.Value() < 0.3f) StartSomething(width, height, sink);
         return;
     }
     if (press_.act == Act::Drag) {
