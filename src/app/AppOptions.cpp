@@ -286,11 +286,6 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     startFindOption->needs(startStageOption);
     inspectorFlag->excludes(headlessFlag);
     iconSizeOption->needs(iconOption);
-    // A replay is its recording's run: its seed, its screen, its start, its player.
-    for (CLI::Option* other :
-         {seedOption, widthOption, heightOption, startStageOption, startFindOption, monkeyOption}) {
-        replayOption->excludes(other);
-    }
     // The inspector's edits and time controls are not part of a recording.
     for (CLI::Option* other : {recordOption, replayOption, monkeyOption}) {
         inspectorFlag->excludes(other);
@@ -430,6 +425,15 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     if (replayOption->count() > 0) {
         if (replayPath.empty()) {
             return Failure(OneLineFailure("--replay needs a file name, got an empty name"));
+        }
+        // A replay is its recording's run: its seed, its screen, its start, its player.
+        for (const CLI::Option* other : {seedOption, widthOption, heightOption, startStageOption,
+                                         startFindOption, monkeyOption}) {
+            if (other->count() > 0) {
+                return Failure(OneLineFailure(
+                    "--replay plays the recording's own seed, screen size, start and input, so " +
+                    other->get_name() + " cannot be given with it"));
+            }
         }
         options.replayPath = replayPath;
     }
