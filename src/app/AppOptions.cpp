@@ -155,6 +155,8 @@ std::string HelpFooter() {
            "           that has no --frames or --screenshot to finish)\n"
            "  1        it could not start: no display, no OpenGL 3.3, an unusable --data-dir,\n"
            "           a screenshot or icon that cannot be written, a bad --tuning file,\n"
+           "           a --replay recording that is not sound, a --record file that cannot\n"
+           "           be made or written,\n"
            "           no catalogue of finds (finds.json) or a broken one, a harbour that\n"
            "           fails its check\n"
            "  2        a bad command line, or a --start-stage / --start-find that the\n"
