@@ -75,14 +75,23 @@ struct ValueOption {
     std::string_view valueName;
 };
 constexpr ValueOption kValueOptions[] = {
-    {"--frames", "N"},           {"--seed", "N"},
-    {"--data-dir", "DIR"},       {"--screenshot", "FILE"},
-    {"--screenshot-frame", "N"}, {"--width", "PIXELS"},
-    {"--height", "PIXELS"},      {"--render-icon", "FILE"},
-    {"--icon-size", "N"},        {"--tuning", "FILE"},
-    {"--start-stage", "N"},      {"--start-find", "K"},
-    {"--assets", "DIR"},         {"--record", "FILE"},
-    {"--replay", "FILE"},        {"--monkey", "SEED"},
+    {"--frames", "N"},
+    {"--seed", "N"},
+    {"--data-dir", "DIR"},
+    {"--screenshot", "FILE"},
+    {"--screenshot-frame", "N"},
+    {"--width", "PIXELS"},
+    {"--height", "PIXELS"},
+    {"--render-icon", "FILE"},
+    {"--icon-size", "N"},
+    {"--tuning", "FILE"},
+    {"--start-stage", "N"},
+    {"--start-find", "K"},
+    {"--assets", "DIR"},
+    {"--record", "FILE"},
+    {"--replay", "FILE"},
+    {"--monkey", "SEED"},
+    {"--finds", "N"},
 };
 
 // "--help" (or "-h") or "--version" when one is anywhere on the command line (before a
@@ -161,7 +170,8 @@ std::string HelpFooter() {
            "           fails its check\n"
            "  2        a bad command line, or a --start-stage / --start-find that the\n"
            "           catalogue cannot open\n"
-           "  3        a headless run in which game code failed (the count is printed)\n"
+           "  3        a headless run in which game code failed (the count is printed), or\n"
+           "           whose --autoplay found a stage it could not finish\n"
            "  130, 143 SIGINT or SIGTERM stopped the run before its --frames or --screenshot\n"
            "           were done\n";
 }
@@ -197,6 +207,10 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     std::string recordPath;
     std::string replayPath;
     std::string monkeyText;
+    bool autoplay = false;
+    std::string findsText;
+    bool autoplayMiss = false;
+    bool autoplayOverdo = false;
 
     auto* headlessFlag = cli.add_flag(
         "--headless", headless,
@@ -277,8 +291,21 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
                        "Play at random with this seed: taps, drags, presses anywhere, bursts "
                        "(headless also resizes, down to 0 x 0)")
             ->type_name("SEED");
+    auto* autoplayFlag = cli.add_flag(
+        "--autoplay", autoplay,
+        "The game plays itself through the pointer: a demo in the window; with --headless "
+        "as fast as it goes, ending once the harbour is sold out (or --finds are sold). "
+        "Prints a line per find sold and a summary");
+    auto* findsOption =
+        cli.add_option("--finds", findsText, "With --autoplay: stop once N finds are sold")
+            ->type_name("N");
+    auto* missFlag = cli.add_flag("--autoplay-miss", autoplayMiss,
+                                  "With --autoplay: throw once where no find lies, then stop");
+    auto* overdoFlag =
+        cli.add_flag("--autoplay-overdo", autoplayOverdo,
+                     "With --autoplay: leave every find in the bath past its perfect window");
     // For the renderer's own checks: its test scene in place of the harbour.
-    cli.add_flag("--test-scene", testScene)->group("");
+    auto* testSceneFlag = cli.add_flag("--test-scene", testScene)->group("");
     cli.footer(HelpFooter());
 
     screenshotOption->excludes(headlessFlag);
@@ -288,6 +315,13 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     startFindOption->needs(startStageOption);
     inspectorFlag->excludes(headlessFlag);
     iconSizeOption->needs(iconOption);
+    findsOption->needs(autoplayFlag);
+    missFlag->needs(autoplayFlag);
+    overdoFlag->needs(autoplayFlag);
+    missFlag->excludes(findsOption);
+    missFlag->excludes(overdoFlag);
+    autoplayFlag->excludes(testSceneFlag);
+    autoplayFlag->excludes(monkeyOption);
     // The inspector's edits and time controls are not part of a recording.
     for (CLI::Option* other : {recordOption, replayOption, monkeyOption}) {
         inspectorFlag->excludes(other);
@@ -295,7 +329,8 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     for (CLI::Option* other :
          {static_cast<CLI::Option*>(headlessFlag), framesOption, screenshotOption,
           static_cast<CLI::Option*>(fullscreenFlag), static_cast<CLI::Option*>(inspectorFlag),
-          tuningOption, recordOption, replayOption, monkeyOption}) {
+          tuningOption, static_cast<CLI::Option*>(autoplayFlag), recordOption, replayOption,
+          monkeyOption}) {
         iconOption->excludes(other);
     }
 
@@ -327,6 +362,9 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     options.headless = headless;
     options.fullscreen = fullscreen;
     options.inspector = inspector;
+    options.autoplay = autoplay;
+    options.autoplayMiss = autoplayMiss;
+    options.autoplayOverdo = autoplayOverdo;
     std::string problem;
     constexpr int kMaximumInt = std::numeric_limits<int>::max();
 
@@ -410,6 +448,10 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
         }
         options.assetsDirectory = assetsDirectory;
     }
+    if (findsOption->count() > 0) {
+        options.finds = ParseWhole<int>("--finds", findsText, 1, kMaximumInt, problem);
+        if (!options.finds) return Failure(OneLineFailure(problem));
+    }
     options.testScene = testScene;
     if (tuningOption->count() > 0) {
         if (tuningPath.empty()) {
@@ -429,8 +471,9 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
             return Failure(OneLineFailure("--replay needs a file name, got an empty name"));
         }
         // A replay is its recording's run: its seed, its screen, its start, its player.
-        for (const CLI::Option* other : {seedOption, widthOption, heightOption, startStageOption,
-                                         startFindOption, monkeyOption}) {
+        for (const CLI::Option* other :
+             {seedOption, widthOption, heightOption, startStageOption, startFindOption,
+              monkeyOption, static_cast<CLI::Option*>(autoplayFlag)}) {
             if (other->count() > 0) {
                 return Failure(OneLineFailure(
                     "--replay plays the recording's own seed, screen size, start and input, so " +

@@ -79,6 +79,7 @@ autoplay::PointerHooks RunInput::Hooks() {
     autoplay::PointerHooks hooks;
     if (replayer_) hooks.source = replayer_.get();
     if (monkey_) hooks.source = monkey_.get();
+    if (bot_ != nullptr) hooks.source = bot_;
     if (recorder_) hooks.wrap = recorder_->Wrapper();
     return hooks;
 }

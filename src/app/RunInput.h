@@ -32,7 +32,11 @@ public:
     // cannot be made.
     bool OpenRecording(AppOptions& options, std::string& error);
 
-    // The run's hooks: the source (the replay or the monkey) and the recorder's wrapper.
+    // --autoplay: the bot plays the run (it is the caller's, and outlives the run).
+    void SetBot(autoplay::PointerSource* bot) { bot_ = bot; }
+
+    // The run's hooks: the source (the replay, the monkey or the bot) and the recorder's
+    // wrapper.
     autoplay::PointerHooks Hooks();
     // The run's frame timer: the recorder (around the replay's), the replay's, or none.
     autoplay::FrameTimer* Timer();
@@ -48,6 +52,7 @@ private:
     std::unique_ptr<autoplay::Replayer> replayer_;
     std::unique_ptr<autoplay::Monkey> monkey_;
     std::unique_ptr<autoplay::Recorder> recorder_;
+    autoplay::PointerSource* bot_ = nullptr;
     std::string recordName_;
 };
 

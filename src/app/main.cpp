@@ -1,11 +1,13 @@
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "app/App.h"
 #include "app/AppOptions.h"
+#include "app/AutoplayRun.h"
 #include "app/HeadlessLoop.h"
 #include "app/RunInput.h"
 #include "app/Scenes.h"
@@ -41,14 +43,26 @@ int RunHeadless(const app::AppOptions& options, const app::DataLocation& data,
         Say(app::kHarbourRefused);
         return app::kExitCannotStart;
     }
+    std::unique_ptr<autoplay::Bot> bot;
+    if (options.autoplay) {
+        bot = app::MakeBot(options, *options.seed, stdout);
+        input.SetBot(bot.get());
+    }
     std::optional<std::uint64_t> frames;
     if (options.frames) frames = static_cast<std::uint64_t>(*options.frames);
     if (input.Replaying()) frames = input.ReplayFrames();
-    if (!frames) Say("running headless until interrupted (Ctrl+C or SIGTERM stops it)");
+    if (!frames && !bot) Say("running headless until interrupted (Ctrl+C or SIGTERM stops it)");
     const app::HeadlessRun run = app::RunHeadless(*engine, frames, options.width, options.height,
                                                   app::StopSignal(), input.Hooks(), input.Timer());
     if (run.stopSignal != 0) Say(app::HeadlessSummary(run));
     if (run.faults > 0) Say(app::FaultsLine(run));
+    if (bot) {
+        std::printf("%s\n", bot->SummaryLine().c_str());
+        if (!bot->Stuck().empty() && run.faults == 0) {
+            Say("autoplay: " + bot->Stuck());
+            return app::kExitFaults;
+        }
+    }
     return app::HeadlessExitCode(run, frames.has_value());
 }
 
@@ -62,7 +76,10 @@ int main(int argc, char** argv) {
     std::fputs(commandLine.output.c_str(), stdout);
     std::fputs(commandLine.errors.c_str(), stderr);
     if (!commandLine.options) return commandLine.exitCode;
-    app::AppOptions options = *commandLine.options;
+    // The bot plays with the run's seed: a fresh one is fixed (and said) here, once.
+    app::AppOptions options = commandLine.options->autoplay
+                                  ? app::WithSeed(*commandLine.options, Say)
+                                  : *commandLine.options;
 
     // The icon is drawn without a window, a GPU or a data directory (at build time).
     if (options.RendersIcon()) {
@@ -109,7 +126,14 @@ int main(int argc, char** argv) {
     }
 
     if (options.headless) return input.Finish(RunHeadless(options, data, *scenes.choice, input));
+    std::unique_ptr<autoplay::Bot> bot;
+    if (options.autoplay) {
+        bot = app::MakeBot(options, *options.seed, stdout);
+        input.SetBot(bot.get());
+    }
     app::App game(options, std::move(data), *scenes.choice, nullptr, input.Hooks());
     game.SetFrameTimer(input.Timer(), input.Replaying());
-    return input.Finish(game.Run());
+    const int code = input.Finish(game.Run());
+    if (bot) std::printf("%s\n", bot->SummaryLine().c_str());
+    return code;
 }

@@ -67,11 +67,11 @@ protected:
     }
 
     // One frame as the app runs it: the overlay, then the game unless paused.
-    bool Frame(double wallSeconds = kFrame) {
+    bool Frame(double wallSeconds = kFrame, autoplay::PointerSink* sink = nullptr) {
         const double seconds = stepper.FrameSeconds(wallSeconds, kRate);
         overlay.Step(static_cast<float>(seconds));
         overlay.TakeRequests();
-        return stepper.StepGame(game, overlay, seconds);
+        return stepper.StepGame(game, overlay, seconds, nullptr, sink);
     }
     void Send(Kind kind, engine::Vec2 position, int pointer = -1) {
         engine::PointerInput input;
@@ -147,6 +147,42 @@ TEST_F(GameStepperTest, PressesOnTheOverlayNeverReachTheGameAndLiftedOnesEndAtRe
     EXPECT_EQ(journal->ups[0], engine::Vec2(320.0f, 420.0f));
     EXPECT_EQ(journal->downs.size(), 1u);
     EXPECT_EQ(gameClicks, 1);  // its own press, ended where it was lifted
+}
+
+// Notes each event on its way to the engine.
+class NotingSink final : public autoplay::PointerSink {
+public:
+    explicit NotingSink(autoplay::PointerSink& next) : next_(next) {}
+    void Queue(const engine::PointerInput& input) override {
+        noted.push_back(input);
+        next_.Queue(input);
+    }
+    void Resize(int widthPixels, int heightPixels) override {
+        next_.Resize(widthPixels, heightPixels);
+    }
+    std::vector<engine::PointerInput> noted;
+
+private:
+    autoplay::PointerSink& next_;
+};
+
+TEST_F(GameStepperTest, TheUpOfALiftedPressGoesThroughTheSinkGiven) {
+    autoplay::EngineSink engineSink(game);
+    NotingSink sink(engineSink);
+    Send(Kind::Down, {300.0f, 400.0f});
+    EXPECT_TRUE(Frame(kFrame, &sink));
+    overlay.Pause();
+    EXPECT_FALSE(Frame(kFrame, &sink));
+    // The up is queued at once, through the sink; the game sees it when it steps again.
+    ASSERT_EQ(sink.noted.size(), 1u);
+    EXPECT_EQ(sink.noted[0].kind, Kind::Up);
+    EXPECT_EQ(sink.noted[0].position, engine::Vec2(300.0f, 400.0f));
+    EXPECT_TRUE(journal->ups.empty());
+    Send(Kind::Down, {360.0f, 640.0f});  // the click that plays on
+    Send(Kind::Up, {360.0f, 640.0f});
+    EXPECT_TRUE(Frame(kFrame, &sink));
+    EXPECT_EQ(sink.noted.size(), 1u);
+    ASSERT_EQ(journal->ups.size(), 1u);
 }
 
 }  // namespace
