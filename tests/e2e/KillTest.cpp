@@ -70,49 +70,106 @@ Saved ReadSettings(const fs::path& data) {
     return saved;
 }
 
+// The prices of the sales the bot printed ("sold Old anchor for $40 ...", each line
+// printed once the money it brought was saved).
+std::vector<int> SalesPrinted(const std::string& out) {
+    std::vector<int> prices;
+    std::size_t at = 0;
+    while (at < out.size()) {
+        const std::size_t lineEnd = out.find('\n', at);
+        if (lineEnd == std::string::npos) break;  // a line the kill cut off is no sale
+        const std::string line = out.substr(at, lineEnd - at);
+        const std::size_t dollar = line.find(" for $");
+        if (line.starts_with("sold ") && dollar != std::string::npos) {
+            prices.push_back(std::atoi(line.c_str() + dollar + 6));
+        }
+        at = lineEnd + 1;
+    }
+    return prices;
+}
+
 class Kill : public KeptOnFailure {};
 
-// SEAFINDS_KILLS kills (20 by default), each after a random 0.2 to 2 s of play.
-TEST_F(Kill, ASigkillAtAnyMomentLosesNoProgressAndLeavesTheRecordingReadable) {
+// SEAFINDS_KILLS kills (20 by default) of the bot selling three finds, each at a random
+// moment of such a run (timed once, uninterrupted, on a folder of its own), all on one
+// data directory.
+TEST_F(Kill, ASigkillAtAnyMomentLosesNoSaleNoCounterAndLeavesTheRecordingReadable) {
     const std::uint64_t kills = FromEnvironment("SEAFINDS_KILLS", 20);
+    const std::vector<std::string> play = {"--headless", "--autoplay", "--finds",
+                                           "3",          "--assets",   kAssets.string()};
+    float runSeconds = 0.0f;
+    for (int timing = 0; timing < 2; ++timing) {  // the first start may be slower: disk caches
+        std::vector<std::string> whole = play;
+        whole.insert(whole.end(), {"--seed", "1", "--data-dir",
+                                   (Dir() / ("timing-" + std::to_string(timing))).string()});
+        const auto started = std::chrono::steady_clock::now();
+        const pid_t pid = Start(Dir(), whole);
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        runSeconds =
+            std::chrono::duration<float>(std::chrono::steady_clock::now() - started).count();
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadAll(Dir() / "err.txt");
+        ASSERT_EQ(SalesPrinted(ReadAll(Dir() / "out.txt")).size(), 3u);
+    }
     const fs::path data = Dir() / "data";
     engine::Random moments(20261224);
     Saved last;
+    std::size_t sales = 0;
+    std::uint64_t killed = 0;
     for (std::uint64_t kill = 1; kill <= kills && !HasFailure(); ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
         const fs::path recording = Dir() / ("run-" + std::to_string(kill) + ".rec");
-        const pid_t pid = Start(
-            Dir(), {"--headless", "--monkey", std::to_string(kill), "--data-dir", data.string(),
-                    "--record", recording.string(), "--assets", kAssets.string()});
+        std::vector<std::string> arguments = play;
+        arguments.insert(arguments.end(), {"--seed", std::to_string(kill), "--data-dir",
+                                           data.string(), "--record", recording.string()});
+        const pid_t pid = Start(Dir(), arguments);
         ASSERT_GT(pid, 0);
-        const float seconds = moments.Range(0.2f, 2.0f);
-        std::this_thread::sleep_for(std::chrono::duration<float>(seconds));
-        ASSERT_EQ(::kill(pid, SIGKILL), 0);
+        std::this_thread::sleep_for(
+            std::chrono::duration<float>(moments.Range(0.01f, 0.9f * runSeconds)));
+        ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status))
-            << "the game ended by itself: " << ReadAll(Dir() / "err.txt");
-
-        const Saved saved = ReadSettings(data);
-        if (last.present) {
-            EXPECT_TRUE(saved.present) << "settings.json went missing";
+        // A run the kill came too late for ended by itself, and must have ended well.
+        const bool wasKilled = WIFSIGNALED(status);
+        if (!wasKilled) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << ReadAll(Dir() / "err.txt");
         }
-        EXPECT_GE(saved.money, last.money);
+        killed += wasKilled ? 1 : 0;
+
+        const std::vector<int> sold = SalesPrinted(ReadAll(Dir() / "out.txt"));
+        int gained = 0;
+        for (const int price : sold) gained += price;
+        sales += sold.size();
+        const Saved saved = ReadSettings(data);
+        if (last.present || !sold.empty()) {
+            EXPECT_TRUE(saved.present) << "settings.json is missing";
+        }
+        EXPECT_GE(saved.money, last.money + gained)
+            << sold.size() << " sales of $" << gained << " were printed";
         EXPECT_GE(saved.level, last.level);
         EXPECT_GE(saved.stage, last.stage);
         last = saved;
-        for (const auto& entry : fs::directory_iterator(data.parent_path() / "data")) {
-            // A file the game could not read would have been set aside at the next start.
+        for (const auto& entry : fs::directory_iterator(data)) {
+            // A file the game could not read is set aside under a "corrupt" name.
             EXPECT_THAT(entry.path().filename().string(),
                         ::testing::Not(::testing::HasSubstr("corrupt")));
         }
+        // The recording is made once the game has checked everything else; a kill before
+        // that leaves none, and one after it a recording whole up to its last frame.
+        if (wasKilled && !fs::exists(recording)) continue;
         std::string error;
         const auto read = autoplay::ReadRecording(recording, error);
         EXPECT_TRUE(read) << error;
         if (read) {
-            EXPECT_FALSE(read->finished);
+            EXPECT_EQ(read->finished, !wasKilled);
         }
     }
+    // The kills came while the game was selling, not only before or after.
+    EXPECT_GT(killed, kills / 4);
+    EXPECT_GT(sales, 0u);
+    EXPECT_GT(last.money, 0);
 }
 
 }  // namespace

@@ -61,26 +61,56 @@ TEST_F(Replay, AWindowsRunOnTheWallClockReplaysHeadlessToTheSameGame) {
 }
 
 TEST_F(Replay, AScreenshotOfAReplayIsTheRecordedRunsByteForByte) {
-    const std::vector<std::string> shot = {"--screenshot-frame", "300"};
-    Outcome run =
-        Run({"--monkey", "4", "--record", Path("shot.rec"), "--screenshot", Path("recorded.png"),
-             "--width", "360", "--height", "640", shot[0], shot[1]});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    run =
-        Run({"--replay", Path("shot.rec"), "--screenshot", Path("replayed.png"), shot[0], shot[1]});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    std::string error;
-    const auto recording = autoplay::ReadRecording(Dir() / "shot.rec", error);
-    ASSERT_TRUE(recording) << error;
-    EXPECT_FALSE(recording->wallClock);  // a screenshot steps 1/60 s
-    // The same seed without the monkey's input is another picture: the input is in it.
-    run = Run({"--seed", std::to_string(recording->seed), "--screenshot", Path("still.png"),
-               "--width", "360", "--height", "640", shot[0], shot[1]});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::string recorded = ReadAll(Dir() / "recorded.png");
-    ASSERT_FALSE(recorded.empty());
-    EXPECT_EQ(ReadAll(Dir() / "replayed.png"), recorded);
-    EXPECT_NE(ReadAll(Dir() / "still.png"), recorded);
+    struct Case {
+        std::string name;
+        std::vector<std::string> player;
+        std::string frame;
+    };
+    // The monkey early in a throw; the bot in the workshop with its first find.
+    const std::vector<Case> cases = {{"monkey", {"--monkey", "4"}, "300"},
+                                     {"bot", {"--autoplay", "--seed", "8"}, "1500"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string recording = Path(c.name + ".rec");
+        std::vector<std::string> original = c.player;
+        original.insert(original.end(),
+                        {"--record", recording, "--screenshot", Path(c.name + "-recorded.png"),
+                         "--width", "360", "--height", "640", "--screenshot-frame", c.frame});
+        Outcome run = Run(original);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        run = Run({"--replay", recording, "--screenshot", Path(c.name + "-replayed.png"),
+                   "--screenshot-frame", c.frame});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        std::string error;
+        const auto read = autoplay::ReadRecording(recording, error);
+        ASSERT_TRUE(read) << error;
+        EXPECT_FALSE(read->wallClock);  // a screenshot steps 1/60 s
+        // The same seed without the player's input is another picture: the input is in it.
+        run =
+            Run({"--seed", std::to_string(read->seed), "--screenshot", Path(c.name + "-still.png"),
+                 "--width", "360", "--height", "640", "--screenshot-frame", c.frame});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::string recorded = ReadAll(Dir() / (c.name + "-recorded.png"));
+        ASSERT_FALSE(recorded.empty());
+        EXPECT_EQ(ReadAll(Dir() / (c.name + "-replayed.png")), recorded);
+        EXPECT_NE(ReadAll(Dir() / (c.name + "-still.png")), recorded);
+    }
+}
+
+TEST_F(Replay, ABotsRunReplaysToTheSameSalesAnalyticsAndSettings) {
+    const Outcome bot = Run({"--headless", "--autoplay", "--finds", "3", "--seed", "12", "--record",
+                             Path("bot.rec"), "--data-dir", Path("bot")});
+    ASSERT_EQ(bot.exitCode, 0) << bot.err;
+    EXPECT_THAT(bot.out, HasSubstr("3 finds sold"));
+    const Outcome replay = Run({"--headless", "--replay", Path("bot.rec"), "--record",
+                                Path("again.rec"), "--data-dir", Path("replay")});
+    ASSERT_EQ(replay.exitCode, 0) << replay.err;
+    EXPECT_EQ(ReadAll(Dir() / "again.rec"), ReadAll(Dir() / "bot.rec"));
+    for (const char* file : {"analytics.jsonl", "settings.json"}) {
+        const std::string original = ReadAll(Dir() / "bot" / file);
+        EXPECT_FALSE(original.empty()) << file;
+        EXPECT_EQ(ReadAll(Dir() / "replay" / file), original) << file;
+    }
 }
 
 TEST_F(Replay, ARunCutShortReplaysToItsLastFrameAndFurtherWhenAsked) {
