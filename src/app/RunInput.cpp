@@ -38,6 +38,16 @@ bool RunInput::LoadReplay(AppOptions& options, std::string& error) {
     options.seed = recording->seed;
     options.width = recording->width;
     options.height = recording->height;
+    // A window's run records the size its game had from the first frame: a replay's window
+    // opens at that size, when a window can have it, so that it shows what was played.
+    const auto& events = recording->events;
+    if (!events.empty() && events.front().frame == 1 &&
+        events.front().kind == autoplay::Recording::Event::Kind::Resize &&
+        events.front().width >= AppOptions::kMinimumSize &&
+        events.front().height >= AppOptions::kMinimumSize) {
+        options.width = events.front().width;
+        options.height = events.front().height;
+    }
     options.sizeGiven = true;
     options.startStage = recording->startStage;
     options.startFind = recording->startFind;

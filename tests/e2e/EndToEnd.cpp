@@ -50,9 +50,10 @@ std::string ReadAll(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-Outcome RunGame(const std::filesystem::path& dir, const std::vector<std::string>& arguments) {
-    std::string command = "cd " + Quoted(dir.string()) +
-                          " && timeout 600 env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
+Outcome RunGame(const std::filesystem::path& dir, const std::vector<std::string>& arguments,
+                const std::string& before) {
+    std::string command = "cd " + Quoted(dir.string()) + " && " + before +
+                          " timeout 600 env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
                           Quoted(SEAFINDS_PROGRAM);
     for (const std::string& argument : arguments) command += " " + Quoted(argument);
     command += " >out.txt 2>err.txt";

@@ -32,8 +32,10 @@ struct Outcome {
 };
 
 // Runs the built game with `arguments` in `dir` (its output kept there in out.txt and
-// err.txt), with SDL's offscreen video and dummy audio.
-Outcome RunGame(const std::filesystem::path& dir, const std::vector<std::string>& arguments);
+// err.txt), with SDL's offscreen video and dummy audio, after the shell commands in
+// `before` (if any).
+Outcome RunGame(const std::filesystem::path& dir, const std::vector<std::string>& arguments,
+                const std::string& before = "");
 
 std::string ReadAll(const std::filesystem::path& path);
 

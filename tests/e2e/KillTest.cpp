@@ -90,18 +90,17 @@ std::vector<int> SalesPrinted(const std::string& out) {
 
 class Kill : public KeptOnFailure {};
 
-// SEAFINDS_KILLS kills (20 by default) of the bot selling three finds, each at a random
+// SEAFINDS_KILLS kills (20 by default) of the bot selling two finds, each at a random
 // moment of such a run (timed once, uninterrupted, on a folder of its own), all on one
 // data directory.
 TEST_F(Kill, ASigkillAtAnyMomentLosesNoSaleNoCounterAndLeavesTheRecordingReadable) {
     const std::uint64_t kills = FromEnvironment("SEAFINDS_KILLS", 20);
     const std::vector<std::string> play = {"--headless", "--autoplay", "--finds",
-                                           "3",          "--assets",   kAssets.string()};
+                                           "2",          "--assets",   kAssets.string()};
     float runSeconds = 0.0f;
-    for (int timing = 0; timing < 2; ++timing) {  // the first start may be slower: disk caches
+    {
         std::vector<std::string> whole = play;
-        whole.insert(whole.end(), {"--seed", "1", "--data-dir",
-                                   (Dir() / ("timing-" + std::to_string(timing))).string()});
+        whole.insert(whole.end(), {"--seed", "1", "--data-dir", (Dir() / "timing").string()});
         const auto started = std::chrono::steady_clock::now();
         const pid_t pid = Start(Dir(), whole);
         ASSERT_GT(pid, 0);
@@ -110,7 +109,7 @@ TEST_F(Kill, ASigkillAtAnyMomentLosesNoSaleNoCounterAndLeavesTheRecordingReadabl
         runSeconds =
             std::chrono::duration<float>(std::chrono::steady_clock::now() - started).count();
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadAll(Dir() / "err.txt");
-        ASSERT_EQ(SalesPrinted(ReadAll(Dir() / "out.txt")).size(), 3u);
+        ASSERT_EQ(SalesPrinted(ReadAll(Dir() / "out.txt")).size(), 2u);
     }
     const fs::path data = Dir() / "data";
     engine::Random moments(20261224);

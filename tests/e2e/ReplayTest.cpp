@@ -21,9 +21,9 @@ using ::testing::HasSubstr;
 
 class Replay : public KeptOnFailure {
 protected:
-    Outcome Run(std::vector<std::string> arguments) {
+    Outcome Run(std::vector<std::string> arguments, const std::string& before = "") {
         arguments.insert(arguments.end(), {"--assets", kAssets.string()});
-        return RunGame(Dir(), arguments);
+        return RunGame(Dir(), arguments, before);
     }
     std::string Path(const std::string& name) const { return (Dir() / name).string(); }
     void Write(const std::string& name, const std::string& text) const {
@@ -127,6 +127,21 @@ TEST_F(Replay, ARunCutShortReplaysToItsLastFrameAndFurtherWhenAsked) {
                Path("b.rec"), "--data-dir", Path("b")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_THAT(ReadAll(Dir() / "b.rec"), ::testing::EndsWith("\nend 100\n"));
+}
+
+TEST_F(Replay, ARecordingThatCannotBeWrittenWholeIsSaidAndEndsTheRunWithExitCode1) {
+    // Files may not grow past 16 KiB (and going past is refused, not a signal): the disk
+    // is as good as full for a long recording; the game's own small files still fit.
+    const Outcome run = Run({"--headless", "--monkey", "3", "--frames", "20000", "--record",
+                             Path("full.rec"), "--data-dir", Path("data")},
+                            "trap '' XFSZ; ulimit -f 32 &&");
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("recording: writing '" + Path("full.rec") +
+                                   "': File too large; the recording stops at frame "));
+    EXPECT_THAT(run.err, HasSubstr("seafinds: --record: writing '" + Path("full.rec") +
+                                   "': File too large"));
+    // The game itself went on to its last frame.
+    EXPECT_THAT(ReadAll(Dir() / "data" / "analytics.jsonl"), HasSubstr("\"frame\": "));
 }
 
 TEST_F(Replay, ABadRecordingOrAClashingCommandLineIsRefused) {
