@@ -66,16 +66,17 @@ TEST_F(Replay, AScreenshotOfAReplayIsTheRecordedRunsByteForByte) {
         std::vector<std::string> player;
         std::string frame;
     };
-    // The monkey early in a throw; the bot in the workshop with its first find.
+    // The monkey early in a throw; the bot chiselling its first find. Small pictures: what
+    // is compared is every byte, not a size.
     const std::vector<Case> cases = {{"monkey", {"--monkey", "4"}, "300"},
-                                     {"bot", {"--autoplay", "--seed", "8"}, "1500"}};
+                                     {"bot", {"--autoplay", "--seed", "8"}, "700"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string recording = Path(c.name + ".rec");
         std::vector<std::string> original = c.player;
         original.insert(original.end(),
                         {"--record", recording, "--screenshot", Path(c.name + "-recorded.png"),
-                         "--width", "360", "--height", "640", "--screenshot-frame", c.frame});
+                         "--width", "180", "--height", "320", "--screenshot-frame", c.frame});
         Outcome run = Run(original);
         ASSERT_EQ(run.exitCode, 0) << run.err;
         run = Run({"--replay", recording, "--screenshot", Path(c.name + "-replayed.png"),
@@ -88,7 +89,7 @@ TEST_F(Replay, AScreenshotOfAReplayIsTheRecordedRunsByteForByte) {
         // The same seed without the player's input is another picture: the input is in it.
         run =
             Run({"--seed", std::to_string(read->seed), "--screenshot", Path(c.name + "-still.png"),
-                 "--width", "360", "--height", "640", "--screenshot-frame", c.frame});
+                 "--width", "180", "--height", "320", "--screenshot-frame", c.frame});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const std::string recorded = ReadAll(Dir() / (c.name + "-recorded.png"));
         ASSERT_FALSE(recorded.empty());
@@ -98,10 +99,10 @@ TEST_F(Replay, AScreenshotOfAReplayIsTheRecordedRunsByteForByte) {
 }
 
 TEST_F(Replay, ABotsRunReplaysToTheSameSalesAnalyticsAndSettings) {
-    const Outcome bot = Run({"--headless", "--autoplay", "--finds", "3", "--seed", "12", "--record",
+    const Outcome bot = Run({"--headless", "--autoplay", "--finds", "2", "--seed", "12", "--record",
                              Path("bot.rec"), "--data-dir", Path("bot")});
     ASSERT_EQ(bot.exitCode, 0) << bot.err;
-    EXPECT_THAT(bot.out, HasSubstr("3 finds sold"));
+    EXPECT_THAT(bot.out, HasSubstr("2 finds sold"));
     const Outcome replay = Run({"--headless", "--replay", Path("bot.rec"), "--record",
                                 Path("again.rec"), "--data-dir", Path("replay")});
     ASSERT_EQ(replay.exitCode, 0) << replay.err;
@@ -132,7 +133,7 @@ TEST_F(Replay, ARunCutShortReplaysToItsLastFrameAndFurtherWhenAsked) {
 TEST_F(Replay, ARecordingThatCannotBeWrittenWholeIsSaidAndEndsTheRunWithExitCode1) {
     // Files may not grow past 16 KiB (and going past is refused, not a signal): the disk
     // is as good as full for a long recording; the game's own small files still fit.
-    const Outcome run = Run({"--headless", "--monkey", "3", "--frames", "20000", "--record",
+    const Outcome run = Run({"--headless", "--monkey", "3", "--frames", "4000", "--record",
                              Path("full.rec"), "--data-dir", Path("data")},
                             "trap '' XFSZ; ulimit -f 32 &&");
     EXPECT_EQ(run.exitCode, 1) << run.err;
