@@ -210,6 +210,13 @@ int App::Run() {
         }
         if (pointerHooks_.source != nullptr && pointerHooks_.source->Done()) {
             SaveOptions();
+            // A screenshot asked for and never taken is a failure, not a normal end.
+            if (screenshot) {
+                Fail("screenshot: the run ended after frame " + std::to_string(frame - 1) +
+                     ", before frame " + std::to_string(options_.screenshotFrame) +
+                     ", so there is nothing to write");
+                return kExitCannotStart;
+            }
             return kExitOk;
         }
 

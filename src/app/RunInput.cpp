@@ -1,5 +1,6 @@
 #include "app/RunInput.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -51,8 +52,12 @@ bool RunInput::LoadReplay(AppOptions& options, std::string& error) {
     options.sizeGiven = true;
     options.startStage = recording->startStage;
     options.startFind = recording->startFind;
-    const std::uint64_t frames =
+    std::uint64_t frames =
         options.frames ? static_cast<std::uint64_t>(*options.frames) : recording->frames;
+    // A screenshot past the recording's end is of the game played on without input.
+    if (options.TakesScreenshot()) {
+        frames = std::max(frames, static_cast<std::uint64_t>(options.screenshotFrame));
+    }
     replayer_ = std::make_unique<autoplay::Replayer>(std::move(*recording), frames);
     return true;
 }

@@ -213,6 +213,11 @@ TEST_F(Replay, ABadRecordingOrAClashingCommandLineIsRefused) {
         EXPECT_FALSE(fs::exists(Dir() / "data" / "analytics.jsonl"));
     }
     EXPECT_EQ(ReadAll(Dir() / "good.rec"), good);
+    // A screenshot past the recording's ten frames is of the game played on without input.
+    const Outcome late = Run({"--replay", Path("good.rec"), "--screenshot", Path("late.png"),
+                              "--screenshot-frame", "12", "--data-dir", Path("data")});
+    EXPECT_EQ(late.exitCode, 0) << late.err;
+    EXPECT_TRUE(fs::exists(Dir() / "late.png"));
     const Outcome fine =
         Run({"--headless", "--replay", Path("good.rec"), "--data-dir", Path("data")});
     EXPECT_EQ(fine.exitCode, 0) << fine.err;
