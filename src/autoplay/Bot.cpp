@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string_view>
 #include <utility>
 
 #include "engine/graphics/Camera.h"
@@ -62,11 +63,11 @@ float Length(Vec2 v) {
 }
 
 template <class T>
-T* As(const std::vector<engine::Ref<game::Progress>>& stages) {
+engine::Ref<T> Find(const std::vector<engine::Ref<game::Progress>>& stages) {
     for (const engine::Ref<game::Progress>& stage : stages) {
-        if (auto* typed = dynamic_cast<T*>(stage.Get())) return typed;
+        if (auto* typed = dynamic_cast<T*>(stage.Get())) return engine::Ref<T>(typed);
     }
-    return nullptr;
+    return {};
 }
 
 bool Shown(const engine::Node* node) {
@@ -167,35 +168,49 @@ void Bot::Rescan(engine::Engine& engine) {
     loadsSeen_ = engine.SceneLoadCount();
     manager_ = engine.GetScene().FindFirst<game::Manager>();
     inputPanel_ = engine.GetScene().FindFirst<game::InputPanel>();
-    stages_.clear();
-    if (const game::Manager* manager = manager_.Get()) stages_ = manager->progresses;
+    std::vector<engine::Ref<game::Progress>> stages;
+    if (const game::Manager* manager = manager_.Get()) stages = manager->progresses;
+    throwing_ = Find<game::Throwing>(stages);
+    scraping_ = Find<game::Scraping>(stages);
+    chiseling_ = Find<game::Chiseling>(stages);
+    cleaning_ = Find<game::Cleaning>(stages);
+    trading_ = Find<game::Trading>(stages);
+    electrolyzing_ = Find<game::Electrolyzing>(stages);
+    cameras_.clear();
+    for (engine::Camera* camera : engine.GetScene().FindAll<engine::Camera>(true)) {
+        cameras_.emplace_back(camera);
+    }
     stage_ = Stage::None;
+}
+
+const engine::Camera* Bot::MainCamera() const {
+    const engine::Camera* best = nullptr;
+    for (const engine::Ref<engine::Camera>& ref : cameras_) {
+        const engine::Camera* camera = ref.Get();
+        if (camera == nullptr || !camera->IsActiveAndEnabled()) continue;
+        if (best == nullptr || camera->Depth() > best->Depth()) best = camera;
+    }
+    return best;
 }
 
 Bot::Stage Bot::Running() const {
     Stage running = Stage::None;
     int count = 0;
-    for (const engine::Ref<game::Progress>& ref : stages_) {
-        const game::Progress* stage = ref.Get();
-        if (stage == nullptr) continue;
-        bool busy = false;
-        Stage kind = Stage::None;
-        if (const auto* throwing = dynamic_cast<const game::Throwing*>(stage)) {
-            busy = throwing->CurrentPhase() != game::Throwing::Phase::Idle;
-            kind = Stage::Throwing;
-        } else {
-            busy = Shown(stage->sceneParent.Get());
-            if (dynamic_cast<const game::Scraping*>(stage)) kind = Stage::Scraping;
-            if (dynamic_cast<const game::Chiseling*>(stage)) kind = Stage::Chiseling;
-            if (dynamic_cast<const game::Cleaning*>(stage)) kind = Stage::Cleaning;
-            if (dynamic_cast<const game::Trading*>(stage)) kind = Stage::Trading;
-            if (dynamic_cast<const game::Electrolyzing*>(stage)) kind = Stage::Electrolyzing;
-        }
-        if (busy) {
-            running = kind;
-            ++count;
-        }
+    const auto note = [&](const game::Progress* stage, Stage kind) {
+        if (stage == nullptr || !Shown(stage->sceneParent.Get())) return;
+        running = kind;
+        ++count;
+    };
+    if (const game::Throwing* throwing = throwing_.Get();
+        throwing != nullptr && throwing->CurrentPhase() != game::Throwing::Phase::Idle) {
+        running = Stage::Throwing;
+        ++count;
     }
+    note(scraping_.Get(), Stage::Scraping);
+    note(chiseling_.Get(), Stage::Chiseling);
+    note(cleaning_.Get(), Stage::Cleaning);
+    note(trading_.Get(), Stage::Trading);
+    note(electrolyzing_.Get(), Stage::Electrolyzing);
     return count == 1 ? running : Stage::None;
 }
 
@@ -265,7 +280,7 @@ void Bot::Enter(Stage stage, engine::Engine& engine) {
     if (stage == Stage::None || stage == Stage::Throwing) return;
     if (stage == Stage::Trading) {
         const game::Manager* manager = manager_.Get();
-        const auto* trading = As<game::Trading>(stages_);
+        const game::Trading* trading = trading_.Get();
         if (!road_.active && trading != nullptr && trading->currentObject) {
             road_.active = true;
             road_.find = trading->currentObject;
@@ -311,7 +326,7 @@ void Bot::BeforeFrame(engine::Engine& engine, std::uint64_t /*frame*/, PointerSi
     const game::Manager* manager = manager_.Get();
     if (manager == nullptr || !manager->PlayStarted()) return;
     View view;
-    view.camera = engine::Camera::Main(engine.GetScene());
+    view.camera = MainCamera();
     view.width = engine.ScreenWidth();
     view.height = engine.ScreenHeight();
     if (view.width <= 0 || view.height <= 0 || view.camera == nullptr) {
@@ -370,7 +385,7 @@ void Bot::BeforeFrame(engine::Engine& engine, std::uint64_t /*frame*/, PointerSi
 // --- The sea -------------------------------------------------------------------------------
 
 void Bot::ChooseThrow(engine::Engine& engine, const View& view) {
-    const auto* throwing = As<game::Throwing>(stages_);
+    const game::Throwing* throwing = throwing_.Get();
     const game::Manager* manager = manager_.Get();
     // The sea as seen from the rod: out along the camera's view, flat on the water.
     const engine::Transform& eye = view.camera->GetNode().GetTransform();
@@ -393,11 +408,17 @@ void Bot::ChooseThrow(engine::Engine& engine, const View& view) {
         lying[count++] = {glm::dot(d, rightward_), glm::dot(d, outward_)};
     }
 
+    const float w = static_cast<float>(view.width);
+    // Low on the screen, where a thumb starts a swipe up; lower on a wide screen.
+    const float startY =
+        static_cast<float>(view.height) *
+        (view.height >= view.width ? random_.Uniform(0.12f, 0.16f) : random_.Uniform(0.05f, 0.08f));
     Vec2 swipe{0.0f, ThrowAim::kGuessUp};
     if (options_.miss) {
-        // Where the model says the magnet comes down farthest from every find.
+        // Where the model says the magnet comes down farthest from every find, among short
+        // throws (a long one passes over the finds, and the model knows least there).
         float best = -1.0f;
-        for (float up = 0.2f; up <= 0.8f; up += 0.1f) {
+        for (float up = 0.25f; up <= 0.5f; up += 0.05f) {
             for (float side = -0.5f; side <= 0.5f; side += 0.1f) {
                 const Vec2 lands = aim_.Predict({side, up});
                 float nearest = std::numeric_limits<float>::max();
@@ -411,23 +432,30 @@ void Bot::ChooseThrow(engine::Engine& engine, const View& view) {
             }
         }
     } else if (count > 0) {
-        std::size_t nearest = 0;
-        for (std::size_t i = 1; i < count; ++i) {
-            if (glm::length(lying[i]) < glm::length(lying[nearest])) nearest = i;
+        // The nearest find a swipe on this screen reaches (on a wide screen the longest
+        // swipe up is short), else the nearest of all.
+        const float longest = (static_cast<float>(view.height) * 0.95f - startY) / w;
+        std::optional<std::size_t> nearest;
+        std::optional<std::size_t> reachable;
+        for (std::size_t i = 0; i < count; ++i) {
+            const float d = glm::length(lying[i]);
+            if (!nearest || d < glm::length(lying[*nearest])) nearest = i;
+            if (aim_.SwipeFor(lying[i]).y <= longest &&
+                (!reachable || d < glm::length(lying[*reachable]))) {
+                reachable = i;
+            }
         }
-        swipe = aim_.SwipeFor(lying[nearest]);
+        swipe = aim_.SwipeFor(lying[reachable ? *reachable : *nearest]);
         swipe += Vec2(random_.Uniform(-0.004f, 0.004f), random_.Uniform(-0.004f, 0.004f));
     }
-    const float w = static_cast<float>(view.width);
-    const Vec2 start{w * random_.Uniform(0.46f, 0.54f),
-                     static_cast<float>(view.height) * random_.Uniform(0.12f, 0.16f)};
+    const Vec2 start{w * random_.Uniform(0.46f, 0.54f), startY};
     swipeFrom_ = InputSpot(engine, start);
-    swipeTo_ = swipeFrom_ + swipe * w;
+    swipeTo_ = finger_.Clamp(swipeFrom_ + swipe * w);
     swipeSpeed_ = random_.Uniform(1100.0f, 1700.0f);
 }
 
 void Bot::PlayThrowing(engine::Engine& engine, const View& view, PointerSink& sink) {
-    const auto* throwing = As<game::Throwing>(stages_);
+    const game::Throwing* throwing = throwing_.Get();
     if (throwing == nullptr || !throwing->magnet) return;
     using Phase = game::Throwing::Phase;
     const Phase phase = throwing->CurrentPhase();
@@ -468,6 +496,7 @@ void Bot::PlayThrowing(engine::Engine& engine, const View& view, PointerSink& si
             swipeMade_ = (finger_.At() - swipeFrom_) / w;
             finger_.Lift(sink);
             ++throws_;
+            stageSince_ = gameNow_;  // every throw is a new try, however many came before
             road_ = Road{};
             road_.started = throwPressed_;
             road_.stages = ToString(Stage::Throwing);
@@ -511,9 +540,18 @@ void Bot::PlayThrowing(engine::Engine& engine, const View& view, PointerSink& si
                     road_.active = true;
                     road_.find = throwing->magnet->currentObject;
                     road_.name = caught->GetNode().Name();
+                    missesInARow_ = 0;
                 } else {
                     ++misses_;
+                    ++missesInARow_;
                     missed_ = true;
+                    if (missesInARow_ >= options_.mostMissesInARow && !options_.miss) {
+                        stuck_ = std::to_string(missesInARow_) +
+                                 " throws in a row caught nothing (the finds left lie beyond "
+                                 "every swipe this screen has room for)";
+                        Finish(sink);
+                        return;
+                    }
                 }
             }
             if (phase == Phase::Aiming) throwStep_ = ThrowStep::Wait;
@@ -525,9 +563,9 @@ void Bot::PlayThrowing(engine::Engine& engine, const View& view, PointerSink& si
 
 void Bot::PlayTool(engine::Engine& engine, const View& view, PointerSink& sink) {
     const game::Progress* stage = nullptr;
-    const auto* chisel = As<game::Chiseling>(stages_);
-    const auto* nozzle = As<game::Cleaning>(stages_);
-    const auto* spatula = As<game::Scraping>(stages_);
+    const game::Chiseling* chisel = chiseling_.Get();
+    const game::Cleaning* nozzle = cleaning_.Get();
+    const game::Scraping* spatula = scraping_.Get();
     if (stage_ == Stage::Chiseling) stage = chisel;
     if (stage_ == Stage::Cleaning) stage = nozzle;
     if (stage_ == Stage::Scraping) stage = spatula;
@@ -688,7 +726,7 @@ void Bot::PlayTool(engine::Engine& engine, const View& view, PointerSink& sink) 
 // --- The bath -------------------------------------------------------------------------------
 
 void Bot::PlayBath(engine::Engine& engine, const View& view, PointerSink& sink) {
-    const auto* bath = As<game::Electrolyzing>(stages_);
+    const game::Electrolyzing* bath = electrolyzing_.Get();
     if (bath == nullptr || !bath->Busy()) {
         finger_.Lift(sink);
         return;
@@ -763,17 +801,15 @@ void Bot::PlayBath(engine::Engine& engine, const View& view, PointerSink& sink) 
 
 void Bot::PlayTrading(engine::Engine& engine, const View& view, PointerSink& sink) {
     (void)view;
-    const auto* trading = As<game::Trading>(stages_);
+    const game::Trading* trading = trading_.Get();
     const game::Manager* manager = manager_.Get();
     if (trading == nullptr || manager == nullptr) return;
     road_.money = manager->money;
     if (const engine::Text* price = trading->valueText.Get();
         price != nullptr && Shown(&price->GetNode())) {
-        const std::string& line = price->GetText();
-        const std::string correct = game::Trading::kCorrectItemText;
-        const std::string wrong = game::Trading::kWrongItemText;
-        if (line.compare(0, correct.size(), correct) == 0) road_.wanted = true;
-        if (line.compare(0, wrong.size(), wrong) == 0) road_.wanted = false;
+        const std::string_view line = price->GetText();
+        if (line.starts_with(game::Trading::kCorrectItemText)) road_.wanted = true;
+        if (line.starts_with(game::Trading::kWrongItemText)) road_.wanted = false;
     }
     if (finger_.Down()) {
         if (--holdFrames_ <= 0) finger_.Lift(sink);

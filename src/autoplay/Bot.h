@@ -19,10 +19,16 @@ class Transform;
 }  // namespace engine
 
 namespace game {
+class Chiseling;
+class Cleaning;
 class CollectableObject;
+class Electrolyzing;
 class InputPanel;
 class Manager;
 class Progress;
+class Scraping;
+class Throwing;
+class Trading;
 }  // namespace game
 
 namespace autoplay {
@@ -35,6 +41,9 @@ struct BotOptions {
     // A stage that runs this long in game seconds without ending is a soft lock: the bot
     // says so and stops.
     double stuckSeconds = 240.0;
+    // So many throws in a row that catch nothing: the bot cannot reach what is left, and
+    // says so and stops.
+    int mostMissesInARow = 12;
 };
 
 // One find sold.
@@ -57,6 +66,8 @@ struct Sale {
 // with overdoBath), and presses the speech bubble's buttons.
 class Bot final : public PointerSource {
 public:
+    enum class Stage { None, Throwing, Scraping, Chiseling, Cleaning, Trading, Electrolyzing };
+
     explicit Bot(BotOptions options);
 
     void BeforeFrame(engine::Engine& engine, std::uint64_t frame, PointerSink& sink) override;
@@ -70,6 +81,8 @@ public:
     int Throws() const { return throws_; }
     // Why the bot stopped before its work was done (a soft lock), or empty.
     const std::string& Stuck() const { return stuck_; }
+    // The stage the bot saw running at its last frame (None during a hand-over).
+    Stage CurrentStage() const { return stage_; }
     // Game seconds from the bot's first frame to its last.
     double GameSeconds() const { return lastTime_ - firstTime_; }
 
@@ -77,8 +90,6 @@ public:
     static std::string SaleLine(const Sale& sale);
     // "autoplay: 10 finds sold for $345 in 702.4 s of game time, 11 throws, 1 missed"
     std::string SummaryLine() const;
-
-    enum class Stage { None, Throwing, Scraping, Chiseling, Cleaning, Trading, Electrolyzing };
 
 private:
     struct View;
@@ -96,6 +107,8 @@ private:
     };
 
     void Rescan(engine::Engine& engine);
+    // Camera::Main's choice among the cameras found: the active one of the highest depth.
+    const engine::Camera* MainCamera() const;
     Stage Running() const;
     void Enter(Stage stage, engine::Engine& engine);
     void Finish(PointerSink& sink);
@@ -122,7 +135,14 @@ private:
     int loadsSeen_ = -1;
     engine::Ref<game::Manager> manager_;
     engine::Ref<game::InputPanel> inputPanel_;
-    std::vector<engine::Ref<game::Progress>> stages_;  // the manager's progresses, by index
+    // The stage controllers and the scene's cameras, found once per load of the scene.
+    engine::Ref<game::Throwing> throwing_;
+    engine::Ref<game::Scraping> scraping_;
+    engine::Ref<game::Chiseling> chiseling_;
+    engine::Ref<game::Cleaning> cleaning_;
+    engine::Ref<game::Trading> trading_;
+    engine::Ref<game::Electrolyzing> electrolyzing_;
+    std::vector<engine::Ref<engine::Camera>> cameras_;
 
     Stage stage_ = Stage::None;
     double now_ = 0.0;          // real seconds, for the finger
@@ -170,6 +190,7 @@ private:
     Road road_;
     std::vector<Sale> sales_;
     int misses_ = 0;
+    int missesInARow_ = 0;
     int throws_ = 0;
     std::string stuck_;
     double firstTime_ = 0.0;

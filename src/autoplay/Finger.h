@@ -36,8 +36,10 @@ public:
     // Goes up where it is (nothing when already up).
     void Lift(PointerSink& sink);
 
-private:
+    // The point on the screen nearest to `p`, where the finger can be.
     engine::Vec2 Clamp(engine::Vec2 p) const;
+
+private:
     void Send(engine::PointerInput::Kind kind, PointerSink& sink) const;
 
     bool down_ = false;

@@ -84,6 +84,20 @@ TEST(AppOptions, ReadsEveryOption) {
     const CommandLineResult test = Parse({"--test-scene"});
     ASSERT_TRUE(test.options) << test.errors;
     EXPECT_TRUE(test.options->testScene);
+    EXPECT_FALSE(test.options->autoplay);
+    EXPECT_FALSE(test.options->finds);
+
+    const CommandLineResult autoplay =
+        Parse({"--headless", "--autoplay", "--finds", "3", "--autoplay-overdo"});
+    ASSERT_TRUE(autoplay.options) << autoplay.errors;
+    EXPECT_TRUE(autoplay.options->autoplay);
+    EXPECT_EQ(autoplay.options->finds, 3);
+    EXPECT_TRUE(autoplay.options->autoplayOverdo);
+    EXPECT_FALSE(autoplay.options->autoplayMiss);
+    const CommandLineResult miss = Parse({"--autoplay", "--autoplay-miss"});
+    ASSERT_TRUE(miss.options) << miss.errors;
+    EXPECT_TRUE(miss.options->autoplayMiss);
+    EXPECT_FALSE(miss.options->headless);  // a demo in the window
 }
 
 TEST(AppOptions, HelpAndVersionPrintAndExitZero) {
@@ -191,6 +205,17 @@ TEST(AppOptions, BadValuesExitTwoWithOneClearLine) {
         {{"--start-stage"}, "--start-stage needs a value: --start-stage N"},
         {{"--start-stage", "1", "--start-find"}, "--start-find needs a value: --start-find K"},
         {{"--assets", "--headless"}, "--assets needs a value: --assets DIR"},
+        {{"--finds", "3"}, "--finds requires --autoplay"},
+        {{"--autoplay", "--finds", "0"}, "--finds must be from 1 to 2147483647, got '0'"},
+        {{"--autoplay", "--finds", "many"}, "--finds needs a whole number, got 'many'"},
+        {{"--autoplay", "--finds"}, "--finds needs a value: --finds N"},
+        {{"--autoplay", "--finds", "1", "--finds", "2"}, "--finds is given more than once"},
+        {{"--autoplay-miss"}, "--autoplay-miss requires --autoplay"},
+        {{"--autoplay-overdo", "--headless"}, "--autoplay-overdo requires --autoplay"},
+        {{"--autoplay", "--autoplay-miss", "--finds", "2"}, "excludes"},
+        {{"--autoplay", "--autoplay-miss", "--autoplay-overdo"}, "excludes"},
+        {{"--autoplay", "--test-scene"}, "excludes"},
+        {{"--autoplay", "--render-icon", "a.png"}, "excludes"},
     };
     for (const Case& c : cases) {
         const CommandLineResult result = Parse(c.arguments);

@@ -709,5 +709,63 @@ TEST(Program, TheIconIsDrawnWithoutADisplay) {
     }
 }
 
+// The lines of `text`.
+std::vector<std::string> OutputLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(Program, HeadlessAutoplaySaysEverySaleAndTheSumAndStopsWhenDone) {
+    const fs::path dir = Scratch("autoplay");
+    const Outcome run = RunGame(
+        dir, {"--headless", "--autoplay", "--finds", "2", "--seed", "12", "--data-dir", "data"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> lines = OutputLines(run.out);
+    ASSERT_EQ(lines.size(), 3u) << run.out;
+    const std::regex sale(
+        R"(sold [A-Za-z' ]+ for \$([0-9]+)( \(wanted\))?, rating (Perfect|Good Enough|-), )"
+        R"(stages throw( (chisel|wash|bath|scrape))* sell, [0-9]+\.[0-9] s)");
+    int sum = 0;
+    for (int i = 0; i < 2; ++i) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(lines[i], match, sale)) << lines[i];
+        sum += std::stoi(match[1].str());
+    }
+    EXPECT_THAT(lines[2], ::testing::StartsWith("autoplay: 2 finds sold for $" +
+                                                std::to_string(sum) + " in "));
+    EXPECT_THAT(ReadAll(dir / "data" / "settings.json"),
+                HasSubstr("\"Money\": " + std::to_string(sum)));
+}
+
+TEST(Program, AutoplayWithoutASeedSaysItsSeedAndThatSeedPlaysTheSameAgain) {
+    const fs::path dir = Scratch("autoplay-seed");
+    const Outcome first =
+        RunGame(dir, {"--headless", "--autoplay", "--finds", "1", "--data-dir", "first"});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(
+        first.err, match, std::regex(R"(seed ([0-9]+) \(replay this run with --seed \1\))")))
+        << first.err;
+    const Outcome again = RunGame(dir, {"--headless", "--autoplay", "--finds", "1", "--seed",
+                                        match[1].str(), "--data-dir", "again"});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(OutputLines(again.out).at(0), OutputLines(first.out).at(0));
+    EXPECT_EQ(ReadAll(dir / "again" / "analytics.jsonl"),
+              ReadAll(dir / "first" / "analytics.jsonl"));
+}
+
+TEST(Program, TheWindowPlaysTheDemo) {
+    const fs::path dir = Scratch("autoplay-window");
+    const Outcome run = RunGame(dir, {"--autoplay", "--frames", "120", "--width", "360", "--height",
+                                      "640", "--data-dir", "data", "--seed", "2"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    // The window's frames follow the wall clock: how much game time 120 of them make varies.
+    EXPECT_TRUE(std::regex_search(
+        run.out, std::regex(R"(^autoplay: 0 finds sold for \$0 in [0-9]+\.[0-9] s of game time)")))
+        << run.out;
+}
+
 }  // namespace
 }  // namespace app

@@ -218,6 +218,14 @@ TEST_F(Replay, ABadRecordingOrAClashingCommandLineIsRefused) {
                               "--screenshot-frame", "12", "--data-dir", Path("data")});
     EXPECT_EQ(late.exitCode, 0) << late.err;
     EXPECT_TRUE(fs::exists(Dir() / "late.png"));
+    // A player that is done before the screenshot's frame (the bot after its one missed
+    // throw) leaves no picture, and says so.
+    const Outcome early =
+        Run({"--autoplay", "--autoplay-miss", "--seed", "2", "--width", "180", "--height", "320",
+             "--screenshot", Path("early.png"), "--screenshot-frame", "100000"});
+    EXPECT_EQ(early.exitCode, 1) << early.err;
+    EXPECT_THAT(early.err, HasSubstr(", before frame 100000, so there is nothing to write"));
+    EXPECT_FALSE(fs::exists(Dir() / "early.png"));
     const Outcome fine =
         Run({"--headless", "--replay", Path("good.rec"), "--data-dir", Path("data")});
     EXPECT_EQ(fine.exitCode, 0) << fine.err;
