@@ -278,21 +278,31 @@ void Bot::Enter(Stage stage, engine::Engine& engine) {
     toolSpeed_ = random_.Uniform(700.0f, 1100.0f);
     if (stage == Stage::Throwing) throwStep_ = ThrowStep::Wait;
     if (stage == Stage::None || stage == Stage::Throwing) return;
+    // A road the bot did not see begin (play opened at a later stage) starts here.
+    const game::Progress* running = nullptr;
+    if (stage == Stage::Scraping) running = scraping_.Get();
+    if (stage == Stage::Chiseling) running = chiseling_.Get();
+    if (stage == Stage::Cleaning) running = cleaning_.Get();
+    if (stage == Stage::Trading) running = trading_.Get();
+    if (stage == Stage::Electrolyzing) running = electrolyzing_.Get();
+    if (!road_.active && running != nullptr && running->currentObject) {
+        road_ = Road{};
+        road_.active = true;
+        road_.find = running->currentObject;
+        road_.name = running->currentObject->GetNode().Name();
+        road_.started = gameNow_;
+    }
     if (stage == Stage::Trading) {
         const game::Manager* manager = manager_.Get();
-        const game::Trading* trading = trading_.Get();
-        if (!road_.active && trading != nullptr && trading->currentObject) {
-            road_.active = true;
-            road_.find = trading->currentObject;
-            road_.name = trading->currentObject->GetNode().Name();
-            road_.started = gameNow_;
-        }
         road_.trading = true;
         road_.moneyBefore = manager != nullptr ? manager->money : 0;
         road_.money = road_.moneyBefore;
         pressedButton_ = -1;
     }
-    if (road_.active) road_.stages += std::string(" ") + ToString(stage);
+    if (road_.active) {
+        if (!road_.stages.empty()) road_.stages += ' ';
+        road_.stages += ToString(stage);
+    }
 }
 
 void Bot::BeforeFrame(engine::Engine& engine, std::uint64_t /*frame*/, PointerSink& sink) {
@@ -604,7 +614,7 @@ void Bot::PlayTool(engine::Engine& engine, const View& view, PointerSink& sink) 
 
     // What to work on: the nearest piece still on the find (mud, crust), or, for dirt, a
     // sweep across the find.
-    const engine::Transform* piece = target_.Get();
+    engine::Transform* piece = target_.Get();
     const double giveUp = stage_ == Stage::Chiseling ? 1.6 : 1.2;
     const auto stillOn = [&](const engine::Transform* t) {
         if (t == nullptr) return false;
@@ -632,7 +642,7 @@ void Bot::PlayTool(engine::Engine& engine, const View& view, PointerSink& sink) 
     if (piece == nullptr && stage_ != Stage::Cleaning) {
         float nearest = std::numeric_limits<float>::max();
         bool anyLeft = false;
-        const auto consider = [&](const engine::Transform& t) {
+        const auto consider = [&](engine::Transform& t) {
             anyLeft = true;
             if (skipped(&t)) return;
             const std::optional<Vec2> at = view.Screen(t.Position());
@@ -656,7 +666,7 @@ void Bot::PlayTool(engine::Engine& engine, const View& view, PointerSink& sink) 
         if (piece == nullptr && anyLeft && !skipped_.empty())
             skipped_.clear();  // try them all again
         if (piece != nullptr) {
-            target_ = const_cast<engine::Transform*>(piece);
+            target_ = piece;
             targetSince_ = gameNow_;
         }
     }

@@ -204,6 +204,29 @@ TEST(Autoplay, TakenOutOfTheBathPastTheWindowAFindIsOnlyGoodEnough) {
     EXPECT_GT(bathed, 0);
 }
 
+TEST(Autoplay, PlayOpenedAtALaterStageIsPlayedFromThereOn) {
+    struct Case {
+        int stage;  // --start-stage
+        const char* stages;
+    };
+    // The first find through each stage is the anchor, which goes through all of them.
+    const Case cases[] = {{2, "chisel wash bath scrape sell"},
+                          {5, "bath scrape sell"},
+                          {1, "scrape sell"},
+                          {4, "sell"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stage);
+        autoplay::BotOptions options;
+        options.finds = 1;
+        const Played played =
+            PlayHeadless(FreshFolder("later"), 3, options, kSceneFrames, {}, {}, c.stage);
+        ASSERT_EQ(played.sales.size(), 1u);
+        EXPECT_EQ(played.sales[0].name, Catalogue().finds[0].name);
+        EXPECT_EQ(played.sales[0].stages, c.stages);
+        EXPECT_EQ(played.errors, "");
+    }
+}
+
 TEST(Autoplay, TheSameSeedPlaysTheSameGameByteForByte) {
     autoplay::BotOptions options;
     options.finds = 2;

@@ -1,7 +1,6 @@
 #include "Autoplayed.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <atomic>
 #include <cstdio>
@@ -14,34 +13,12 @@
 #include "app/AppOptions.h"
 #include "app/Scenes.h"
 #include "app/Services.h"
+#include "app/TestFolder.h"
 #include "engine/runtime/Engine.h"
 #include "engine/services/Log.h"
 
 namespace e2e {
 namespace {
-
-const std::filesystem::path& ProcessFolder() {
-    struct Folder {
-        Folder() {
-            std::string pattern =
-                (std::filesystem::path(testing::TempDir()) / "seafinds-e2e-XXXXXX").string();
-            if (mkdtemp(pattern.data()) == nullptr) {
-                std::perror(("cannot make a temporary folder like " + pattern).c_str());
-                std::abort();
-            }
-            path = pattern;
-        }
-        Folder(const Folder&) = delete;
-        Folder& operator=(const Folder&) = delete;
-        ~Folder() {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-        std::filesystem::path path;
-    };
-    static const Folder folder;
-    return folder.path;
-}
 
 const std::filesystem::path kAssets = std::filesystem::path(SEAFINDS_SOURCE_DIR) / "assets";
 
@@ -64,7 +41,8 @@ private:
 
 std::filesystem::path FreshFolder(const std::string& name) {
     static int made = 0;
-    const std::filesystem::path folder = ProcessFolder() / (name + "-" + std::to_string(++made));
+    const std::filesystem::path folder =
+        app::test::ProcessFolder() / (name + "-" + std::to_string(++made));
     std::filesystem::create_directories(folder);
     return folder;
 }
@@ -90,13 +68,15 @@ const content::FindDefinition* FindNamed(const std::string& name) {
 
 Played PlayHeadless(const std::filesystem::path& dataDirectory, std::uint64_t seed,
                     autoplay::BotOptions options, std::uint64_t frameLimit,
-                    autoplay::SinkWrapper wrap, const SourceAround& around) {
+                    autoplay::SinkWrapper wrap, const SourceAround& around,
+                    std::optional<int> startStage) {
     app::AppOptions app;
     app.headless = true;
     app.autoplay = true;
     app.seed = seed;
     app.dataDirectory = dataDirectory;
     app.assetsDirectory = kAssets;
+    app.startStage = startStage;
     Played played;
     const app::SceneChoiceResult scenes = app::ChooseScenes(app, {});
     if (!scenes.choice) {

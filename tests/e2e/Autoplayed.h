@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,8 @@
 
 namespace e2e {
 
-// A folder of its own for each call, under this test process's temporary folder (made
-// with mkdtemp on first use, removed with everything in it when the process ends).
+// A folder of its own for each call, under this test process's temporary folder
+// (app::test::ProcessFolder: removed with everything in it when the process ends).
 std::filesystem::path FreshFolder(const std::string& name);
 
 // The shipped catalogue of finds, read once.
@@ -36,11 +37,13 @@ struct Played {
 // Plays the harbour headless as the game does with --headless --autoplay (the app's
 // services on `dataDirectory`, the shipped assets, a 720 x 1280 screen), with the bot's
 // `options` and the run's `seed`, for at most `frameLimit` frames. `wrap` may put a sink
-// between the bot and the engine, `around` a source around the bot (which plays then).
+// between the bot and the engine, `around` a source around the bot (which plays then);
+// `startStage` opens play there, as --start-stage does.
 using SourceAround = std::function<autoplay::PointerSource&(autoplay::Bot& bot)>;
 Played PlayHeadless(const std::filesystem::path& dataDirectory, std::uint64_t seed,
                     autoplay::BotOptions options, std::uint64_t frameLimit,
-                    autoplay::SinkWrapper wrap = {}, const SourceAround& around = {});
+                    autoplay::SinkWrapper wrap = {}, const SourceAround& around = {},
+                    std::optional<int> startStage = {});
 
 // Calls of the global operator new made by this test program so far.
 std::uint64_t AllocationCount();
