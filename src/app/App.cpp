@@ -73,6 +73,31 @@ private:
     std::optional<std::uint64_t>& sourcedFrame_;
 };
 
+// Steps the game with the lengths a frame timer gives (a replay's), telling it of every
+// frame stepped (a recorder), inside the other clocks: the inner clock (the inspector's),
+// if any, steps or holds the game.
+class TimedClock final : public GameClock {
+public:
+    TimedClock(autoplay::FrameTimer& timer, GameClock* inner) : timer_(timer), inner_(inner) {}
+
+    bool StepGame(engine::Engine& game, float seconds) override {
+        const std::uint64_t frame = game.GetTime().frameCount + 1;
+        const float length = timer_.FrameSeconds(frame, seconds);
+        bool stepped = true;
+        if (inner_ != nullptr) {
+            stepped = inner_->StepGame(game, length);
+        } else {
+            game.Step(length);
+        }
+        if (stepped) timer_.FrameStepped(frame, length);
+        return stepped;
+    }
+
+private:
+    autoplay::FrameTimer& timer_;
+    GameClock* inner_;
+};
+
 }  // namespace
 
 App::App(const AppOptions& options, DataLocation data, SceneChoice scenes,
@@ -185,6 +210,13 @@ int App::Run() {
         }
         if (pointerHooks_.source != nullptr && pointerHooks_.source->Done()) {
             SaveOptions();
+            // A screenshot asked for and never taken is a failure, not a normal end.
+            if (screenshot) {
+                Fail("screenshot: the run ended after frame " + std::to_string(frame - 1) +
+                     ", before frame " + std::to_string(options_.screenshotFrame) +
+                     ", so there is nothing to write");
+                return kExitCannotStart;
+            }
             return kExitOk;
         }
 
@@ -209,12 +241,14 @@ int App::Run() {
         // The overlay's pause holds the game first; else the inspector's clock, if any, runs
         // it (and may hold it too).
         bool gameStepped = false;
+        GameClock* inner = inspector_.get();
+        std::optional<TimedClock> timed;
+        if (frameTimer_ != nullptr) inner = &timed.emplace(*frameTimer_, inner);
         if (pointerHooks_.source != nullptr) {
-            SourceClock clock(*pointerHooks_.source, *sink_, inspector_.get(), sourcedFrame_);
+            SourceClock clock(*pointerHooks_.source, *sink_, inner, sourcedFrame_);
             gameStepped = stepper_.StepGame(*engine_, *pause_, frameSeconds, &clock, playerSink_);
         } else {
-            gameStepped =
-                stepper_.StepGame(*engine_, *pause_, frameSeconds, inspector_.get(), playerSink_);
+            gameStepped = stepper_.StepGame(*engine_, *pause_, frameSeconds, inner, playerSink_);
         }
         const double stepped = NowSeconds();
         if (notice_.Advance(frameSeconds)) overlayStale_ = true;
@@ -327,6 +361,7 @@ void App::RoutePointer(const engine::PointerInput& input) {
 }
 
 void App::ResizeGame(int widthPixels, int heightPixels) {
+    if (replaying_) return;  // the recording's sizes are the game's
     if (widthPixels == sinkWidth_ && heightPixels == sinkHeight_) return;
     sinkWidth_ = widthPixels;
     sinkHeight_ = heightPixels;

@@ -22,6 +22,7 @@
 #include "app/options/OptionsFile.h"
 #include "app/overlay/GameStepper.h"
 #include "app/overlay/PauseOverlay.h"
+#include "autoplay/FrameTimer.h"
 #include "autoplay/PointerSource.h"
 #include "engine/input/PointerInput.h"
 #include "engine/services/Log.h"
@@ -105,6 +106,14 @@ public:
     // screenshot or --frames run.
     int Run();
 
+    // Before Run: a timer that decides the length of every frame the game steps and hears
+    // of each step (a recorder; a replay's recorded lengths). While `replaying`, the game's
+    // screen is the recording's: the window's size changes are not given to the game.
+    void SetFrameTimer(autoplay::FrameTimer* timer, bool replaying) {
+        frameTimer_ = timer;
+        replaying_ = replaying;
+    }
+
 private:
     enum class Outcome { Continue, Quit };
     Outcome HandleEvents(WindowMetrics metrics);  // the window as the frame began
@@ -154,6 +163,8 @@ private:
     std::optional<std::uint64_t> sourcedFrame_;  // the engine frame the source last played
     int sinkWidth_ = -1;                         // the size last given to the chain
     int sinkHeight_ = -1;
+    autoplay::FrameTimer* frameTimer_ = nullptr;  // not owned; outlives the run
+    bool replaying_ = false;
 
     GameStepper stepper_;
     PointerTranslator pointers_;

@@ -75,13 +75,23 @@ struct ValueOption {
     std::string_view valueName;
 };
 constexpr ValueOption kValueOptions[] = {
-    {"--frames", "N"},           {"--seed", "N"},
-    {"--data-dir", "DIR"},       {"--screenshot", "FILE"},
-    {"--screenshot-frame", "N"}, {"--width", "PIXELS"},
-    {"--height", "PIXELS"},      {"--render-icon", "FILE"},
-    {"--icon-size", "N"},        {"--tuning", "FILE"},
-    {"--start-stage", "N"},      {"--start-find", "K"},
-    {"--assets", "DIR"},         {"--finds", "N"},
+    {"--frames", "N"},
+    {"--seed", "N"},
+    {"--data-dir", "DIR"},
+    {"--screenshot", "FILE"},
+    {"--screenshot-frame", "N"},
+    {"--width", "PIXELS"},
+    {"--height", "PIXELS"},
+    {"--render-icon", "FILE"},
+    {"--icon-size", "N"},
+    {"--tuning", "FILE"},
+    {"--start-stage", "N"},
+    {"--start-find", "K"},
+    {"--assets", "DIR"},
+    {"--record", "FILE"},
+    {"--replay", "FILE"},
+    {"--monkey", "SEED"},
+    {"--finds", "N"},
 };
 
 // "--help" (or "-h") or "--version" when one is anywhere on the command line (before a
@@ -154,6 +164,8 @@ std::string HelpFooter() {
            "           that has no --frames or --screenshot to finish)\n"
            "  1        it could not start: no display, no OpenGL 3.3, an unusable --data-dir,\n"
            "           a screenshot or icon that cannot be written, a bad --tuning file,\n"
+           "           a --replay recording that is not sound, a --record file that cannot\n"
+           "           be made or written,\n"
            "           no catalogue of finds (finds.json) or a broken one, a harbour that\n"
            "           fails its check\n"
            "  2        a bad command line, or a --start-stage / --start-find that the\n"
@@ -192,6 +204,9 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     std::string iconSizeText;
     bool inspector = false;
     std::string tuningPath;
+    std::string recordPath;
+    std::string replayPath;
+    std::string monkeyText;
     bool autoplay = false;
     std::string findsText;
     bool autoplayMiss = false;
@@ -261,6 +276,21 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     auto* assetsOption = cli.add_option("--assets", assetsDirectory,
                                         "Where the game's assets are (default: beside the game)")
                              ->type_name("DIR");
+    auto* recordOption =
+        cli.add_option("--record", recordPath,
+                       "Record the run's input (seed, screen, every pointer event, frame "
+                       "lengths) into FILE, for --replay")
+            ->type_name("FILE");
+    auto* replayOption =
+        cli.add_option("--replay", replayPath,
+                       "Play a recording back, with its seed, screen and frame lengths "
+                       "(headless or in the window); --frames plays more or fewer frames")
+            ->type_name("FILE");
+    auto* monkeyOption =
+        cli.add_option("--monkey", monkeyText,
+                       "Play at random with this seed: taps, drags, presses anywhere, bursts "
+                       "(headless also resizes, down to 0 x 0)")
+            ->type_name("SEED");
     auto* autoplayFlag = cli.add_flag(
         "--autoplay", autoplay,
         "The game plays itself through the pointer: a demo in the window; with --headless "
@@ -291,10 +321,16 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     missFlag->excludes(findsOption);
     missFlag->excludes(overdoFlag);
     autoplayFlag->excludes(testSceneFlag);
+    autoplayFlag->excludes(monkeyOption);
+    // The inspector's edits and time controls are not part of a recording.
+    for (CLI::Option* other : {recordOption, replayOption, monkeyOption}) {
+        inspectorFlag->excludes(other);
+    }
     for (CLI::Option* other :
          {static_cast<CLI::Option*>(headlessFlag), framesOption, screenshotOption,
           static_cast<CLI::Option*>(fullscreenFlag), static_cast<CLI::Option*>(inspectorFlag),
-          tuningOption, static_cast<CLI::Option*>(autoplayFlag)}) {
+          tuningOption, static_cast<CLI::Option*>(autoplayFlag), recordOption, replayOption,
+          monkeyOption}) {
         iconOption->excludes(other);
     }
 
@@ -422,6 +458,39 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
             return Failure(OneLineFailure("--tuning needs a file name, got an empty name"));
         }
         options.tuningPath = tuningPath;
+    }
+
+    if (recordOption->count() > 0) {
+        if (recordPath.empty()) {
+            return Failure(OneLineFailure("--record needs a file name, got an empty name"));
+        }
+        options.recordPath = recordPath;
+    }
+    if (replayOption->count() > 0) {
+        if (replayPath.empty()) {
+            return Failure(OneLineFailure("--replay needs a file name, got an empty name"));
+        }
+        // A replay is its recording's run: its seed, its screen, its start, its player.
+        for (const CLI::Option* other :
+             {seedOption, widthOption, heightOption, startStageOption, startFindOption,
+              monkeyOption, static_cast<CLI::Option*>(autoplayFlag)}) {
+            if (other->count() > 0) {
+                return Failure(OneLineFailure(
+                    "--replay plays the recording's own seed, screen size, start and input, so " +
+                    other->get_name() + " cannot be given with it"));
+            }
+        }
+        options.replayPath = replayPath;
+    }
+    if (options.Records() && options.Replays() &&
+        options.recordPath.lexically_normal() == options.replayPath.lexically_normal()) {
+        return Failure(OneLineFailure("--record would overwrite the recording --replay plays ('" +
+                                      recordPath + "'); record into another file"));
+    }
+    if (monkeyOption->count() > 0) {
+        options.monkeySeed = ParseWhole<std::uint64_t>(
+            "--monkey", monkeyText, 0, std::numeric_limits<std::uint64_t>::max(), problem);
+        if (!options.monkeySeed) return Failure(OneLineFailure(problem));
     }
 
     CommandLineResult result;

@@ -35,16 +35,21 @@ struct AppOptions {
     std::filesystem::path tuningPath;  // overrides of tuning fields to load; empty: none
     std::filesystem::path iconPath;    // ends in .png; empty: no icon to draw
     int iconSize = kDefaultIconSize;   // pixels per side of the icon drawn into iconPath
-    bool autoplay = false;             // the bot plays (autoplay::Bot)
-    std::optional<int> finds;          // with autoplay: stop once this many are sold (>= 1)
-    bool autoplayMiss = false;         // with autoplay: one throw that misses, then stop
-    bool autoplayOverdo = false;       // with autoplay: bath past the perfect window
+    std::filesystem::path recordPath;  // where to record the run's input; empty: not recorded
+    std::filesystem::path replayPath;  // a recording to play back; empty: none
+    std::optional<std::uint64_t> monkeySeed;  // random play with this seed (--monkey)
+    bool autoplay = false;                    // the bot plays (autoplay::Bot)
+    std::optional<int> finds;                 // with autoplay: stop once this many are sold (>= 1)
+    bool autoplayMiss = false;                // with autoplay: one throw that misses, then stop
+    bool autoplayOverdo = false;              // with autoplay: bath past the perfect window
 
     static constexpr int kStageCount = 6;  // stage controllers a game can open at
     static constexpr int kDefaultIconSize = 256;
 
     bool TakesScreenshot() const { return !screenshotPath.empty(); }
     bool RendersIcon() const { return !iconPath.empty(); }
+    bool Records() const { return !recordPath.empty(); }
+    bool Replays() const { return !replayPath.empty(); }
 };
 
 // The outcome of reading the command line: either options to run with, or an exit code

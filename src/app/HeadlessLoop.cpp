@@ -11,7 +11,7 @@ namespace app {
 
 HeadlessRun RunHeadless(engine::Engine& engine, std::optional<std::uint64_t> frames,
                         int widthPixels, int heightPixels, const std::atomic<int>& stop,
-                        const autoplay::PointerHooks& hooks) {
+                        const autoplay::PointerHooks& hooks, autoplay::FrameTimer* timer) {
     const auto started = std::chrono::steady_clock::now();
     autoplay::EngineSink engineSink(engine);
     autoplay::PointerSink& sink = autoplay::SinkChain(hooks, engine, engineSink);
@@ -27,7 +27,14 @@ HeadlessRun RunHeadless(engine::Engine& engine, std::optional<std::uint64_t> fra
             }
             hooks.source->BeforeFrame(engine, engine.GetTime().frameCount, sink);
         }
-        engine.Step(kFixedFrameSeconds);
+        if (timer != nullptr) {
+            const std::uint64_t frame = engine.GetTime().frameCount + 1;
+            const float seconds = timer->FrameSeconds(frame, kFixedFrameSeconds);
+            engine.Step(seconds);
+            timer->FrameStepped(frame, seconds);
+        } else {
+            engine.Step(kFixedFrameSeconds);
+        }
         ++run.frames;
     }
     run.gameSeconds = engine.GetTime().time;

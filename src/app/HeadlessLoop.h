@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "autoplay/FrameTimer.h"
 #include "autoplay/PointerSource.h"
 
 namespace engine {
@@ -36,10 +37,12 @@ struct HeadlessRun {
 // engine (autoplay::SinkChain: the hooks' wrapper, if any, around the engine): first the
 // size, once, then before each frame the source's events, if there is a source (its
 // BeforeFrame gets the engine's frame count, the frames stepped so far). A source that is
-// Done stops the run before the next frame.
+// Done stops the run before the next frame. A frame timer, when given, decides each frame's
+// length (a replay's recorded lengths) and hears of each step (a recorder).
 HeadlessRun RunHeadless(engine::Engine& engine, std::optional<std::uint64_t> frames,
                         int widthPixels, int heightPixels, const std::atomic<int>& stop,
-                        const autoplay::PointerHooks& hooks = {});
+                        const autoplay::PointerHooks& hooks = {},
+                        autoplay::FrameTimer* timer = nullptr);
 
 // The exit code of a headless run: 3 when game code failed (whatever else happened, so a
 // fault is never lost), else 128 + the signal when one stopped it before the frames asked

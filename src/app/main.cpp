@@ -9,6 +9,7 @@
 #include "app/AppOptions.h"
 #include "app/AutoplayRun.h"
 #include "app/HeadlessLoop.h"
+#include "app/RunInput.h"
 #include "app/Scenes.h"
 #include "app/Screenshot.h"
 #include "app/Services.h"
@@ -24,7 +25,7 @@ void Say(const std::string& line) {
 }
 
 int RunHeadless(const app::AppOptions& options, const app::DataLocation& data,
-                const app::SceneChoice& scenes) {
+                const app::SceneChoice& scenes, app::RunInput& input) {
     // --tuning FILE: a file that cannot be used stops the run before the engine starts, and
     // so does an override the first build of the scene has no place for.
     app::inspector::TuningSession tuning;  // outlives the engine, whose scene builder uses it
@@ -43,17 +44,16 @@ int RunHeadless(const app::AppOptions& options, const app::DataLocation& data,
         return app::kExitCannotStart;
     }
     std::unique_ptr<autoplay::Bot> bot;
-    autoplay::PointerHooks hooks;
     if (options.autoplay) {
         bot = app::MakeBot(options, *options.seed, stdout);
-        hooks.source = bot.get();
-    } else if (!options.frames) {
-        Say("running headless until interrupted (Ctrl+C or SIGTERM stops it)");
+        input.SetBot(bot.get());
     }
     std::optional<std::uint64_t> frames;
     if (options.frames) frames = static_cast<std::uint64_t>(*options.frames);
-    const app::HeadlessRun run =
-        app::RunHeadless(*engine, frames, options.width, options.height, app::StopSignal(), hooks);
+    if (input.Replaying()) frames = input.ReplayFrames();
+    if (!frames && !bot) Say("running headless until interrupted (Ctrl+C or SIGTERM stops it)");
+    const app::HeadlessRun run = app::RunHeadless(*engine, frames, options.width, options.height,
+                                                  app::StopSignal(), input.Hooks(), input.Timer());
     if (run.stopSignal != 0) Say(app::HeadlessSummary(run));
     if (run.faults > 0) Say(app::FaultsLine(run));
     if (bot) {
@@ -63,7 +63,7 @@ int RunHeadless(const app::AppOptions& options, const app::DataLocation& data,
             return app::kExitFaults;
         }
     }
-    return app::HeadlessExitCode(run, options.frames.has_value());
+    return app::HeadlessExitCode(run, frames.has_value());
 }
 
 }  // namespace
@@ -77,9 +77,9 @@ int main(int argc, char** argv) {
     std::fputs(commandLine.errors.c_str(), stderr);
     if (!commandLine.options) return commandLine.exitCode;
     // The bot plays with the run's seed: a fresh one is fixed (and said) here, once.
-    const app::AppOptions options = commandLine.options->autoplay
-                                        ? app::WithSeed(*commandLine.options, Say)
-                                        : *commandLine.options;
+    app::AppOptions options = commandLine.options->autoplay
+                                  ? app::WithSeed(*commandLine.options, Say)
+                                  : *commandLine.options;
 
     // The icon is drawn without a window, a GPU or a data directory (at build time).
     if (options.RendersIcon()) {
@@ -88,6 +88,13 @@ int main(int argc, char** argv) {
             return app::kExitOk;
         }
         Say("--render-icon: " + error);
+        return app::kExitCannotStart;
+    }
+
+    // A replay is its recording's run: the seed, the screen and the start come from it.
+    app::RunInput input;
+    if (std::string error; !input.LoadReplay(options, error)) {
+        Say(error);
         return app::kExitCannotStart;
     }
 
@@ -113,15 +120,20 @@ int main(int argc, char** argv) {
         }
     }
 
-    if (options.headless) return RunHeadless(options, data, *scenes.choice);
+    if (std::string error; !input.OpenRecording(options, error)) {
+        Say(error);
+        return app::kExitCannotStart;
+    }
+
+    if (options.headless) return input.Finish(RunHeadless(options, data, *scenes.choice, input));
     std::unique_ptr<autoplay::Bot> bot;
-    autoplay::PointerHooks hooks;
     if (options.autoplay) {
         bot = app::MakeBot(options, *options.seed, stdout);
-        hooks.source = bot.get();
+        input.SetBot(bot.get());
     }
-    app::App game(options, std::move(data), *scenes.choice, nullptr, hooks);
-    const int code = game.Run();
+    app::App game(options, std::move(data), *scenes.choice, nullptr, input.Hooks());
+    game.SetFrameTimer(input.Timer(), input.Replaying());
+    const int code = input.Finish(game.Run());
     if (bot) std::printf("%s\n", bot->SummaryLine().c_str());
     return code;
 }
