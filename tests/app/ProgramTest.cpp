@@ -300,7 +300,7 @@ TEST(Program, AnInterruptedRunWithFramesToGoExitsWith128PlusTheSignal) {
 TEST(Program, BadCommandLinesExitTwo) {
     const fs::path dir = Scratch("usage");
     const Outcome unknown = RunGame(dir, {"--headless", "--no-such-flag"});
-    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_EQ(unknown.exitCode, 2) << unknown.err;
     EXPECT_THAT(unknown.err, HasSubstr("--no-such-flag"));
     EXPECT_THAT(unknown.err, HasSubstr("Usage:"));
 
@@ -318,7 +318,7 @@ TEST(Program, BadCommandLinesExitTwo) {
     };
     for (const Case& c : cases) {
         const Outcome run = RunGame(dir, c.arguments);
-        EXPECT_EQ(run.exitCode, 2) << c.message;
+        EXPECT_EQ(run.exitCode, 2) << c.message << ": " << run.err;
         EXPECT_EQ(Lines(run.err), 2) << run.err;
         EXPECT_THAT(run.err, ::testing::StartsWith("seafinds: --"));
         EXPECT_THAT(run.err, HasSubstr(c.message));
