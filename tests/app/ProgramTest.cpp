@@ -110,13 +110,17 @@ public:
         for (const std::string& word : Words(environment)) words.push_back(word);
         words.emplace_back(SEAFINDS_PROGRAM);
         words.insert(words.end(), arguments.begin(), arguments.end());
+        // Everything the child needs is made before the fork: between fork and exec it
+        // calls only what is safe there, nothing that allocates.
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        const std::string outPath = (dir / "out.txt").string();
+        const std::string errPath = (dir / "err.txt").string();
         pid_ = ::fork();
         if (pid_ == 0) {
-            std::vector<char*> argv;
-            for (std::string& word : words) argv.push_back(word.data());
-            argv.push_back(nullptr);
-            const int out = ::open((dir / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int err = ::open((dir / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (::chdir(dir.c_str()) != 0 || out < 0 || err < 0) ::_exit(126);
             ::dup2(out, STDOUT_FILENO);
             ::dup2(err, STDERR_FILENO);
@@ -151,6 +155,17 @@ public:
                 (text.empty() || ReadAll(dir_ / "err.txt").find(text) != std::string::npos)) {
                 return true;
             }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    // Waits until the file `name` in the program's folder holds `text`. False after a
+    // minute without.
+    bool WaitUntilWritten(const std::string& name, const std::string& text) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (ReadAll(dir_ / name).find(text) != std::string::npos) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return false;
@@ -249,6 +264,10 @@ TEST(Program, HeadlessWithoutFramesRunsUntilASignalAndEndsCleanly) {
         Running game(dir, {"--headless", "--seed", "3", "--data-dir", "data"});
         ASSERT_TRUE(game.Started());
         ASSERT_TRUE(game.WaitUntilReady("until interrupted"));
+        // The harbour notes the start of play in its first frame: frames have run, however
+        // slowly the machine goes. The run's clock started before that, so after the wait
+        // below it has run for at least a fifth of a second.
+        ASSERT_TRUE(game.WaitUntilWritten("data/analytics.jsonl", "level_started"));
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         const Outcome run = game.Stop(signal);
         EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -281,7 +300,7 @@ TEST(Program, AnInterruptedRunWithFramesToGoExitsWith128PlusTheSignal) {
 TEST(Program, BadCommandLinesExitTwo) {
     const fs::path dir = Scratch("usage");
     const Outcome unknown = RunGame(dir, {"--headless", "--no-such-flag"});
-    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_EQ(unknown.exitCode, 2) << unknown.err;
     EXPECT_THAT(unknown.err, HasSubstr("--no-such-flag"));
     EXPECT_THAT(unknown.err, HasSubstr("Usage:"));
 
@@ -299,7 +318,7 @@ TEST(Program, BadCommandLinesExitTwo) {
     };
     for (const Case& c : cases) {
         const Outcome run = RunGame(dir, c.arguments);
-        EXPECT_EQ(run.exitCode, 2) << c.message;
+        EXPECT_EQ(run.exitCode, 2) << c.message << ": " << run.err;
         EXPECT_EQ(Lines(run.err), 2) << run.err;
         EXPECT_THAT(run.err, ::testing::StartsWith("seafinds: --"));
         EXPECT_THAT(run.err, HasSubstr(c.message));

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "app/sound/Synth.h"
 #include "engine/services/Log.h"
@@ -52,6 +54,38 @@ void SDLCALL FinishMix(void* data, Uint8* stream, int length) {
 }
 
 const std::vector<float> kNoSamples;
+
+static_assert(std::is_same_v<SDL_AudioDeviceID, std::uint32_t>);
+
+// The audio devices open now, by id. SDL numbers them from 1 and keeps at most a few
+// dozen; an id that is not open reads as stopped.
+std::vector<SDL_AudioDeviceID> OpenAudioDevices() {
+    constexpr SDL_AudioDeviceID kHighestId = 64;
+    std::vector<SDL_AudioDeviceID> open;
+    for (SDL_AudioDeviceID id = 1; id <= kHighestId; ++id) {
+        if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) open.push_back(id);
+    }
+    SDL_ClearError();  // the ids that are not open each left an error behind
+    return open;
+}
+
+// Holds SDL's lock on the mixer's device, under which the audio thread mixes each buffer:
+// whatever a call changes under it lands whole between two buffers, never partly in one
+// and the rest in the next (SDL_mixer's own pause takes no lock, and a channel's gain is
+// read once a buffer). The lock is recursive, so the SDL_mixer calls made under it, which
+// take it again, are fine.
+class DeviceLock {
+public:
+    explicit DeviceLock(SDL_AudioDeviceID device) : device_(device) {
+        SDL_LockAudioDevice(device_);
+    }
+    ~DeviceLock() { SDL_UnlockAudioDevice(device_); }
+    DeviceLock(const DeviceLock&) = delete;
+    DeviceLock& operator=(const DeviceLock&) = delete;
+
+private:
+    SDL_AudioDeviceID device_;
+};
 
 }  // namespace
 
@@ -124,12 +158,25 @@ bool SdlSound::Open(engine::Log& log, const SdlSoundOptions& options) {
         log.Info("sound: SDL's dummy audio driver has no output" + silently);
         return false;
     }
+    const std::vector<SDL_AudioDeviceID> openBefore = OpenAudioDevices();
     if (Mix_OpenAudioDevice(options.sampleRate, AUDIO_F32SYS, kStereo, options.bufferFrames,
                             nullptr, 0) != 0) {
         log.Warning("sound: no audio device (" + std::string(Mix_GetError()) + ")" + silently);
         return false;
     }
     mixerOpen_ = true;
+    // SDL_mixer does not say which device it opened: the one that was not open before.
+    std::vector<SDL_AudioDeviceID> opened;
+    for (SDL_AudioDeviceID id : OpenAudioDevices()) {
+        if (std::find(openBefore.begin(), openBefore.end(), id) == openBefore.end()) {
+            opened.push_back(id);
+        }
+    }
+    if (opened.size() != 1) {
+        log.Warning("sound: cannot tell which audio device the mixer opened" + silently);
+        return false;
+    }
+    device_ = opened.front();
     int rate = 0;
     Uint16 format = 0;
     int channels = 0;
@@ -224,6 +271,7 @@ void SdlSound::ReapSilentLoops() {
 
 void SdlSound::Play(SoundCue cue) {
     if (!active_) return;
+    const DeviceLock lock(device_);
     ReapSilentLoops();
     if (paused_ && !engine::PlaysWhilePaused(cue)) return;
     int channel = Mix_GroupAvailable(kOneShotTag);
@@ -267,6 +315,7 @@ void SdlSound::BeginLoop(SoundCue cue) {
 
 void SdlSound::StartLoop(SoundCue cue) {
     if (!active_) return;
+    const DeviceLock lock(device_);
     ReapSilentLoops();
     loopsWanted_.set(static_cast<std::size_t>(cue));
     if (!paused_) BeginLoop(cue);
@@ -274,6 +323,7 @@ void SdlSound::StartLoop(SoundCue cue) {
 
 void SdlSound::StopLoop(SoundCue cue) {
     if (!active_) return;
+    const DeviceLock lock(device_);
     loopsWanted_.reset(static_cast<std::size_t>(cue));
     if (loopsPlaying_.test(static_cast<std::size_t>(cue))) {
         if (paused_) {
@@ -287,11 +337,16 @@ void SdlSound::StopLoop(SoundCue cue) {
 }
 
 void SdlSound::StopAllLoops() {
+    if (!active_) return;
+    const DeviceLock lock(device_);  // every loop fades from the same buffer
     for (SoundCue cue : engine::AllSoundCues()) StopLoop(cue);
 }
 
 void SdlSound::SetPaused(bool paused) {
     if (!active_ || paused == paused_) return;
+    // The cut, the easing of it and the loops that begin on resuming all land at one
+    // buffer boundary.
+    const DeviceLock lock(device_);
     paused_ = paused;
     output_->MarkTransition();
     if (paused) {
@@ -307,6 +362,7 @@ void SdlSound::SetPaused(bool paused) {
 void SdlSound::SetVolume(engine::SoundGroup group, float volume) {
     volumes_[static_cast<std::size_t>(group)] = engine::ClampVolume(volume);
     if (!active_) return;
+    const DeviceLock lock(device_);  // every channel of the group glides from one buffer
     for (int channel = 0; channel < kChannels; ++channel) {
         const int cue = channelCue_[static_cast<std::size_t>(channel)];
         if (cue < 0 || engine::GroupOf(static_cast<SoundCue>(cue)) != group) continue;
@@ -320,7 +376,9 @@ void SdlSound::SetVolume(engine::SoundGroup group, float volume) {
 
 void SdlSound::SetMuted(bool muted) {
     muted_ = muted;
-    if (output_) output_->SetMuted(muted);
+    if (!active_) return;
+    const DeviceLock lock(device_);
+    output_->SetMuted(muted);
 }
 
 }  // namespace app::sound

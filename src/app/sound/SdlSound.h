@@ -39,7 +39,8 @@ struct SdlSoundOptions {
 //
 // No device, or SDL's dummy driver: exactly one log line at construction, and from then
 // on every call does nothing. Only one SdlSound may exist at a time (SDL_mixer's device is
-// the process's), on the thread that uses SDL.
+// the process's), on the thread that uses SDL. Each call that changes the mix holds the
+// device's lock, so the audio thread sees all of the change from one buffer on.
 class SdlSound final : public engine::ISound {
 public:
     static constexpr int kOneShotChannels = 24;
@@ -53,9 +54,10 @@ public:
     // A device is open and the cues are ready.
     bool Active() const { return active_; }
     int SampleRate() const { return sampleRate_; }
-    // Frames mixed since the device opened; 0 while silent. A one-shot played while this
-    // reads N, and still N just after the call, enters the mix at frame N (and leaves
-    // OutputStage::LatencyFrames() later).
+    // Frames mixed since the device opened; 0 while silent. Each call below lands whole
+    // between two mixed buffers: one made while this reads N, and still N just after it,
+    // takes effect from mix frame N (a one-shot played then enters the mix at frame N and
+    // leaves OutputStage::LatencyFrames() later).
     std::uint64_t FramesMixed() const;
     // The interleaved stereo samples a cue is mixed from: its clip at its MixLevelOf,
     // empty while silent.
@@ -91,6 +93,7 @@ private:
     float VolumeOf(engine::SoundCue cue) const;
 
     bool audioSubsystem_ = false;
+    std::uint32_t device_ = 0;  // the SDL audio device SDL_mixer opened
     bool mixerOpen_ = false;
     bool active_ = false;
     int sampleRate_ = 0;

@@ -1,16 +1,21 @@
 #include "app/sound/SdlSound.h"
 
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "engine/services/Log.h"
 #include "engine/services/ServiceTestSupport.h"
@@ -424,6 +429,65 @@ TEST_F(SdlSoundOnDisk, EverythingAtOnceStaysUnderTheCeilingWithoutFlatTops) {
                               << x[2 * (f - 1) + c] << " " << s;
         }
     }
+}
+
+// Holds the audio thread in the middle of a buffer, once armed: after the channels are
+// mixed and before the buffer is counted, until released or a fifth of a second has gone.
+struct MixHold {
+    std::atomic<bool> armed{false};
+    std::atomic<bool> inside{false};
+    std::atomic<bool> released{false};
+};
+
+void SDLCALL HoldTheMix(int /*channel*/, void* /*stream*/, int /*length*/, void* data) {
+    auto& hold = *static_cast<MixHold*>(data);
+    if (!hold.armed.exchange(false)) return;
+    hold.inside = true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    while (!hold.released && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    hold.inside = false;
+}
+
+// A call made while the audio thread is part-way through a buffer waits for that buffer to
+// be done, so it lands whole at the next boundary, where FramesMixed() read round it says
+// it did. (Were it to go through at once, part of it could be heard in the buffer under
+// way while FramesMixed() still read the frame before.)
+TEST_F(SdlSoundOnDisk, ACallMadeWhileABufferIsMixedWaitsForItsEnd) {
+    SdlSound sound(log_.Get());
+    ASSERT_TRUE(sound.Active());
+    sound.StartLoop(SoundCue::BathHum);
+    sound.Play(SoundCue::ChimePerfect);
+    MixHold hold;
+    ASSERT_NE(Mix_RegisterEffect(MIX_CHANNEL_POST, HoldTheMix, nullptr, &hold), 0)
+        << Mix_GetError();
+    const std::pair<const char*, std::function<void()>> calls[] = {
+        {"Play", [&] { sound.Play(SoundCue::Splash); }},
+        {"StartLoop", [&] { sound.StartLoop(SoundCue::Spray); }},
+        {"SetVolume", [&] { sound.SetVolume(SoundGroup::Effects, 0.5f); }},
+        {"StopLoop", [&] { sound.StopLoop(SoundCue::Spray); }},
+        {"SetMuted", [&] { sound.SetMuted(true); }},
+        {"SetMuted off", [&] { sound.SetMuted(false); }},
+        {"SetPaused", [&] { sound.SetPaused(true); }},
+        {"SetPaused off", [&] { sound.SetPaused(false); }},
+        {"StopAllLoops", [&] { sound.StopAllLoops(); }},
+    };
+    for (const auto& [name, call] : calls) {
+        SCOPED_TRACE(name);
+        hold.released = false;
+        hold.armed = true;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!hold.inside) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the mix never came by";
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        const Asked asked = At(sound, call);
+        hold.released = true;
+        EXPECT_GT(asked.after, asked.before) << "went through in the middle of a buffer";
+        while (hold.inside) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    Mix_UnregisterEffect(MIX_CHANNEL_POST, HoldTheMix);
 }
 
 TEST(SdlSound, WithoutADeviceItLogsOneLineAndStaysSilent) {
