@@ -4,6 +4,10 @@
 #include <cmath>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 namespace {
 
@@ -12,7 +16,37 @@ int ClampSize(int size) {
 }
 
 void WriteBytes(const Color* source, std::size_t count, std::uint8_t* out) {
-    for (std::size_t i = 0; i < count; ++i) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    static_assert(sizeof(Color) == 4 * sizeof(float), "a colour is four packed floats");
+    // Four texels at a time, each step ToByte's own: max(x, 0) and min(x, 1) choose as
+    // its comparisons do (NaN gives 0), the product and the truncation are the same
+    // instructions, and so is the test of the fraction.
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 full = _mm_set1_ps(255.0f);
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128i up = _mm_set1_epi32(1);
+    const auto convert = [&](const float* from) {
+        const __m128 c = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(from), zero), one);
+        const __m128 scaled = _mm_mul_ps(c, full);
+        const __m128i whole = _mm_cvttps_epi32(scaled);
+        const __m128 fraction = _mm_sub_ps(scaled, _mm_cvtepi32_ps(whole));
+        const __m128i round = _mm_and_si128(_mm_castps_si128(_mm_cmpge_ps(fraction, half)), up);
+        return _mm_add_epi32(whole, round);
+    };
+    for (; i + 4 <= count; i += 4) {
+        const float* from = &source[i].r;
+        const __m128i t0 = convert(from);
+        const __m128i t1 = convert(from + 4);
+        const __m128i t2 = convert(from + 8);
+        const __m128i t3 = convert(from + 12);
+        // Every value is 0 to 255: the saturating packs keep it as it is.
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(t0, t1), _mm_packs_epi32(t2, t3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), bytes);
+    }
+#endif
+    for (; i < count; ++i) {
         const Color& c = source[i];
         std::uint8_t* texel = out + 4 * i;
         texel[0] = Texture2D::ToByte(c.r);

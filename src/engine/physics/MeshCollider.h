@@ -1,9 +1,13 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/graphics/Mesh.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {
+
+class MeshShape;
 
 // A triangle mesh in its node's local space (positions and indices of the shared mesh;
 // texture coordinates for ray hits).
@@ -16,6 +20,11 @@ namespace engine {
 // A collider without a mesh, or whose mesh has no usable triangle, takes no part.
 // Triangles naming a vertex that does not exist, or a vertex that is not finite, are
 // reported once per mesh and left out.
+//
+// The mesh's triangle tree is built when the collider is created (or given another
+// mesh), enabled or not, and kept while the collider lives: a collider that is switched
+// on in the middle of play (a find's mud when the chisel comes) costs no tree building
+// in that frame.
 class MeshCollider final : public Collider {
 public:
     explicit MeshCollider(MeshPtr mesh = nullptr)
@@ -24,8 +33,17 @@ public:
     const MeshPtr& GetMesh() const { return mesh_; }
     void SetMesh(MeshPtr mesh);
 
+    void OnCreate() override;
+
 private:
+    friend class PhysicsBodies;
+    friend class WorldProbe;
+
+    void Prepare();
+
     MeshPtr mesh_;
+    std::shared_ptr<MeshShape> prepared_;  // the collision forms of mesh_, built ahead
+    bool created_ = false;                 // in a scene: the world can be asked
 };
 
 }  // namespace engine

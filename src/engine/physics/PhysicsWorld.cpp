@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/internal/BulletMath.h"
 #include "engine/physics/internal/Casts.h"
 #include "engine/physics/internal/PhysicsBodies.h"
@@ -121,6 +122,9 @@ void PhysicsWorld::CollectOverlaps(std::vector<ColliderPair>& out) const {
     });
 }
 
+std::shared_ptr<MeshShape> PhysicsWorld::PrepareMesh(const MeshPtr& mesh) {
+    return impl_->bodies.PrepareMesh(mesh);
+}
 void PhysicsWorld::AddCollider(Collider& collider) {
     impl_->bodies.AddCollider(collider);
 }
@@ -155,6 +159,15 @@ WorldProbe::Pair Ordered(const Collider* a, const Collider* b) {
 }
 
 }  // namespace
+
+bool WorldProbe::MeshFormsBuiltAhead(const PhysicsWorld& world, const MeshCollider& collider) {
+    const std::shared_ptr<MeshShape>& prepared = collider.prepared_;
+    if (prepared == nullptr || !prepared->TrianglesReady()) return false;
+    for (const ColliderRecord& rec : world.impl_->state.colliders) {
+        if (rec.live && rec.collider.Get() == &collider) return rec.mesh == prepared;
+    }
+    return true;  // takes no part now
+}
 
 std::vector<WorldProbe::Pair> WorldProbe::StepPairs(const PhysicsWorld& world) {
     std::vector<Pair> pairs;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/graphics/Mesh.h"
 #include "engine/physics/PhysicsDebug.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/runtime/EngineSystem.h"
@@ -15,6 +16,7 @@ namespace engine {
 
 class Collider;
 class Engine;
+class MeshShape;
 class Rigidbody;
 
 // The engine's physics: the simulation behind Rigidbody and the colliders, trigger
@@ -100,6 +102,10 @@ private:
     class Impl;
 
     // Called by the components.
+    friend class MeshCollider;
+    // The collision forms of `mesh` with its triangle tree built, shared with every
+    // collider of the mesh.
+    std::shared_ptr<MeshShape> PrepareMesh(const MeshPtr& mesh);
     void AddCollider(Collider& collider);
     void RemoveCollider(Collider& collider);
     void ColliderDestroyed(Collider& collider);

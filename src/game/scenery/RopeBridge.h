@@ -66,6 +66,7 @@ private:
     void ApplyConstraints(engine::Vec3 start, engine::Vec3 end, std::size_t count);
 
     std::vector<engine::Vec3> drawn_;  // the line's points, reused every frame
+    std::vector<float> lanes_;         // the points during the passes, reused every step
 };
 
 }  // namespace game

@@ -38,6 +38,61 @@ TEST(Texture2D, ChannelsUploadRoundedToTheNearestByte) {
     for (const Case& c : cases) EXPECT_EQ(Texture2D::ToByte(c.value), c.expected) << c.value;
 }
 
+// Whole rows convert several texels at a time: every byte must still be what ToByte
+// gives for its channel, at each rounding edge, for the odd values and for a row
+// whose length leaves texels over after the wide steps.
+TEST(Texture2D, EveryUploadedByteIsToByteOfItsChannel) {
+    std::vector<float> values = {0.0f,
+                                 -0.0f,
+                                 1.0f,
+                                 -1.0f,
+                                 2.0f,
+                                 0.001f,
+                                 std::numeric_limits<float>::quiet_NaN(),
+                                 -std::numeric_limits<float>::quiet_NaN(),
+                                 std::numeric_limits<float>::infinity(),
+                                 -std::numeric_limits<float>::infinity(),
+                                 std::numeric_limits<float>::denorm_min(),
+                                 std::numeric_limits<float>::max()};
+    for (int k = 0; k <= 255; ++k) {
+        // Each byte's rounding edge, and the floats either side of it.
+        const float edge = (static_cast<float>(k) + 0.5f) / 255.0f;
+        values.push_back(edge);
+        values.push_back(std::nextafter(edge, 0.0f));
+        values.push_back(std::nextafter(edge, 2.0f));
+        values.push_back(static_cast<float>(k) / 255.0f);
+    }
+    for (const int width : {1, 3, 4, 7, 37}) {
+        const int height = static_cast<int>(values.size() / 4 / width) + 1;
+        Texture2D texture(width, height, true, "edges");
+        std::vector<Color> pixels(texture.PixelCount());
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            pixels[i] = {values[(4 * i) % values.size()], values[(4 * i + 1) % values.size()],
+                         values[(4 * i + 2) % values.size()], values[(4 * i + 3) % values.size()]};
+        }
+        ASSERT_TRUE(texture.SetPixels(pixels));
+        const auto expectBytes = [&](const char* how) {
+            const std::span<const std::uint8_t> bytes = texture.MipData(0);
+            ASSERT_EQ(bytes.size(), 4 * pixels.size());
+            for (std::size_t i = 0; i < pixels.size(); ++i) {
+                const float channels[4] = {pixels[i].r, pixels[i].g, pixels[i].b, pixels[i].a};
+                for (std::size_t c = 0; c < 4; ++c) {
+                    ASSERT_EQ(bytes[4 * i + c], Texture2D::ToByte(channels[c]))
+                        << how << ", width " << width << ", texel " << i << ", channel " << c
+                        << ": " << channels[c];
+                }
+            }
+        };
+        ASSERT_TRUE(texture.Apply());
+        expectBytes("whole upload");
+        // A region upload converts row by row, each row with its own texels over.
+        for (Color& p : pixels) std::swap(p.r, p.a);
+        ASSERT_TRUE(texture.SetPixels(pixels));
+        ASSERT_TRUE(texture.ApplyRegion(0, 0, width, height));
+        expectBytes("region upload");
+    }
+}
+
 TEST(Texture2D, PixelsRoundTripFromFloatsToTheUploadedBytes) {
     Texture2D texture(4, 2, true, "dirt");
     EXPECT_EQ(texture.Version(), 0u);

@@ -30,6 +30,8 @@ public:
 
     // The triangle tree, or nullptr when the mesh has no usable triangle.
     btBvhTriangleMeshShape* Triangles();
+    // The tree is built (or the mesh has no usable triangle to build one of).
+    bool TrianglesReady() const { return tree_ != nullptr || triangles_.empty(); }
     // Hull vertices relative to HullCenter() (mesh space, unscaled); empty when the mesh
     // has no finite vertex.
     const std::vector<Vec3>& HullPoints();

@@ -303,11 +303,22 @@ void PhysicsBodies::ReleaseMesh(ColliderRecord& rec) {
     if (it != state_.meshes.end() && it->second.use_count() == 1) state_.meshes.erase(it);
 }
 
-std::shared_ptr<MeshShape> PhysicsBodies::MeshFor(const MeshPtr& mesh) {
+std::shared_ptr<MeshShape> PhysicsBodies::MeshFor(const MeshPtr& mesh,
+                                                  const std::shared_ptr<MeshShape>& prepared) {
     auto it = state_.meshes.find(mesh.get());
     if (it != state_.meshes.end()) return it->second;
-    auto shape = std::make_shared<MeshShape>(mesh, state_.engine.Log());
+    // A collider made before the world last forgot its meshes (a scene reload) brings
+    // the forms it was made with.
+    std::shared_ptr<MeshShape> shape = prepared != nullptr && &prepared->Source() == mesh.get()
+                                           ? prepared
+                                           : std::make_shared<MeshShape>(mesh, state_.engine.Log());
     state_.meshes.emplace(mesh.get(), shape);
+    return shape;
+}
+
+std::shared_ptr<MeshShape> PhysicsBodies::PrepareMesh(const MeshPtr& mesh) {
+    std::shared_ptr<MeshShape> shape = MeshFor(mesh, nullptr);
+    shape->Triangles();
     return shape;
 }
 
@@ -391,7 +402,7 @@ std::unique_ptr<btCollisionShape> PhysicsBodies::MakeShape(const Collider& colli
             const auto& meshCollider = static_cast<const MeshCollider&>(collider);
             const MeshPtr& mesh = meshCollider.GetMesh();
             if (mesh == nullptr) return nullptr;
-            rec.mesh = MeshFor(mesh);
+            rec.mesh = MeshFor(mesh, meshCollider.prepared_);
             if (convex) {
                 const std::vector<Vec3>& points = rec.mesh->HullPoints();
                 if (points.empty()) return Unusable(collider, rec);

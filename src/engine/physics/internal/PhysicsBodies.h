@@ -32,6 +32,8 @@ public:
 
     // Components coming and going (called through PhysicsWorld).
     void AddCollider(Collider& collider);
+    // The shared collision forms of `mesh`, its triangle tree built now.
+    std::shared_ptr<MeshShape> PrepareMesh(const MeshPtr& mesh);
     void RemoveCollider(Collider& collider);
     void ColliderChanged(Collider& collider);
     Rigidbody* BodyOf(const Collider& collider) const;
@@ -66,7 +68,8 @@ private:
 
     void TearDown(ColliderRecord& rec);
     void ReleaseMesh(ColliderRecord& rec);
-    std::shared_ptr<MeshShape> MeshFor(const MeshPtr& mesh);
+    std::shared_ptr<MeshShape> MeshFor(const MeshPtr& mesh,
+                                       const std::shared_ptr<MeshShape>& prepared);
     void BuildCollider(std::uint32_t slot);
     std::unique_ptr<btCollisionShape> MakeShape(const Collider& collider, ColliderRecord& rec,
                                                 bool convex, bool trigger);

@@ -12,6 +12,7 @@
 namespace engine {
 
 class Collider;
+class MeshCollider;
 class PhysicsWorld;
 
 // A look inside a physics world for the physics tests: what the last step found, next
@@ -45,6 +46,10 @@ public:
     static std::vector<std::pair<std::string, std::string>> MissingPairs(PhysicsWorld& world);
     // How many pairs the broadphase keeps now.
     static std::size_t BroadphasePairs(PhysicsWorld& world);
+
+    // A mesh collider's collision forms were built when it was made, its triangle tree
+    // too, and, while it takes part, the world uses those very forms.
+    static bool MeshFormsBuiltAhead(const PhysicsWorld& world, const MeshCollider& collider);
 
     // Makes the contact solver use the simulation library's own rows and passes, which the
     // world's own must match bit for bit.

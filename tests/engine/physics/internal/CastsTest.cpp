@@ -72,5 +72,45 @@ TEST(Casts, WalkingTheBroadphaseFindsWhatCastingAgainstEveryColliderFinds) {
     }
 }
 
+// A mesh collider switched on in the middle of play (a find's mud when the chisel comes)
+// finds its triangle tree built when it was made, shares it with the other colliders of
+// its mesh, and answers casts exactly as a collider enabled from the start does.
+TEST(Casts, AMeshColliderSwitchedOnLaterUsesTheFormsBuiltWhenItWasMade) {
+    const MeshPtr lump = MakeSphere(1.0f, 24, 12);
+    Engine late;
+    Node& mud = late.GetScene().CreateNode("mud");
+    auto& collider = mud.AddComponent<MeshCollider>(lump);
+    collider.SetEnabled(false);
+    PhysicsWorld& world = PhysicsWorld::Of(late);
+    EXPECT_TRUE(WorldProbe::MeshFormsBuiltAhead(world, collider));
+    EXPECT_FALSE(world.SphereCast({0.1f, 0.2f, -5.0f}, 0.3f, {0, 0, 1}, 10.0f).has_value());
+
+    Engine early;
+    early.GetScene().CreateNode("mud").AddComponent<MeshCollider>(lump);
+    PhysicsWorld& reference = PhysicsWorld::Of(early);
+    late.Step(kStep);
+    early.Step(kStep);
+    collider.SetEnabled(true);
+    EXPECT_TRUE(WorldProbe::MeshFormsBuiltAhead(world, collider));
+    auto& twin = late.GetScene().CreateNode("twin").AddComponent<MeshCollider>(lump);
+    twin.GetTransform().SetPosition({0, 0, 30});
+    EXPECT_TRUE(WorldProbe::MeshFormsBuiltAhead(world, twin));
+    const Vec3 origins[] = {{0.1f, 0.2f, -5.0f}, {-0.7f, 0.4f, -3.0f}, {0.0f, 0.99f, -2.0f}};
+    for (const Vec3& origin : origins) {
+        for (const float radius : {0.0f, 0.05f, 0.3f}) {
+            const std::string what = "radius " + std::to_string(radius);
+            ExpectSameHit(world.SphereCast(origin, radius, {0, 0, 1}, 10.0f),
+                          reference.SphereCast(origin, radius, {0, 0, 1}, 10.0f), what);
+        }
+    }
+
+    // Given another mesh, it builds that one's forms at once.
+    collider.SetMesh(MakeCube(1.5f));
+    EXPECT_TRUE(WorldProbe::MeshFormsBuiltAhead(world, collider));
+    const auto hit = world.Raycast({0, 0, -5}, {0, 0, 1}, 10.0f);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_NEAR(hit->distance, 5.0f - 0.75f, 1e-5f);
+}
+
 }  // namespace
 }  // namespace engine
