@@ -11,6 +11,7 @@
 #include "autoplay/Bot.h"
 #include "autoplay/PointerSource.h"
 #include "content/FindsCatalogue.h"
+#include "render/AllocationCounter.h"
 
 namespace e2e {
 
@@ -46,7 +47,7 @@ Played PlayHeadless(const std::filesystem::path& dataDirectory, std::uint64_t se
                     std::optional<int> startStage = {});
 
 // Calls of the global operator new made by this test program so far.
-std::uint64_t AllocationCount();
+using render::test::AllocationCount;
 
 // The whole contents of a file ("" when there is none).
 std::string ReadFile(const std::filesystem::path& path);
