@@ -371,7 +371,10 @@ void ScenePass::CollectMeshes(engine::MeshRenderer& renderer, MeshCache& meshes,
                         : linear;
     const auto objectIndex = static_cast<std::uint32_t>(objects_.size());
     objects_.push_back(object);
-    const auto [centre, radius] = BoundingSphere(*mesh, object.model);
+    // Named values, not a structured binding: the lambdas below capture them.
+    const std::pair<Vec3, float> sphere = BoundingSphere(*mesh, object.model);
+    const Vec3 centre = sphere.first;
+    const float radius = sphere.second;
     const float depth = ViewDepth(centre);
     const float nearDepth = depth - radius;
     // Out of sight and casting no shadow into it: nothing to draw. Out of sight but
