@@ -13,7 +13,7 @@ namespace {
 
 // A WAV file read back by SDL's own reader.
 struct Loaded {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec sound{};
     std::vector<std::int16_t> samples;
     bool ok = false;
 };
@@ -22,7 +22,7 @@ Loaded Load(SDL_RWops* source) {
     Loaded loaded;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV_RW(source, 1, &loaded.spec, &buffer, &length) == nullptr) return loaded;
+    if (SDL_LoadWAV_RW(source, 1, &loaded.sound, &buffer, &length) == nullptr) return loaded;
     loaded.samples.resize(length / 2);
     std::memcpy(loaded.samples.data(), buffer, length);
     SDL_FreeWAV(buffer);
@@ -36,9 +36,9 @@ TEST(WavFile, SdlReadsBackWhatWasWrittenRoundedAndClamped) {
     const std::vector<std::uint8_t> bytes = EncodeWav(clip);
     const Loaded loaded = Load(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())));
     ASSERT_TRUE(loaded.ok) << SDL_GetError();
-    EXPECT_EQ(loaded.spec.freq, 22050);
-    EXPECT_EQ(loaded.spec.channels, 2);
-    EXPECT_EQ(loaded.spec.format, AUDIO_S16LSB);
+    EXPECT_EQ(loaded.sound.freq, 22050);
+    EXPECT_EQ(loaded.sound.channels, 2);
+    EXPECT_EQ(loaded.sound.format, AUDIO_S16LSB);
     const std::vector<std::int16_t> expected = {0,      16384, -16384, 32767,
                                                 -32767, 32767, -32767, 8192};
     EXPECT_EQ(loaded.samples, expected);
@@ -54,8 +54,8 @@ TEST(WavFile, EveryCueIsWrittenUnderItsNameAndAProblemNamesTheFile) {
         const Loaded loaded = Load(SDL_RWFromFile(path.string().c_str(), "rb"));
         ASSERT_TRUE(loaded.ok) << SDL_GetError();
         const SoundClip clip = Synthesize(cue, 44100);
-        EXPECT_EQ(loaded.spec.freq, 44100);
-        EXPECT_EQ(loaded.spec.channels, clip.channels);
+        EXPECT_EQ(loaded.sound.freq, 44100);
+        EXPECT_EQ(loaded.sound.channels, clip.channels);
         EXPECT_EQ(loaded.samples.size(), clip.samples.size());
     }
     EXPECT_EQ(engine::testsupport::EntryNames(directory).size(),
