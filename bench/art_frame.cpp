@@ -17,8 +17,8 @@
 #include <memory>
 #include <string>
 
+#include "FrameLoop.h"
 #include "GlWindow.h"
-#include "ProcessCpu.h"
 #include "content/art/ArtViews.h"
 #include "engine/runtime/Engine.h"
 #include "render/Renderer.h"
@@ -52,25 +52,10 @@ void RenderView(benchmark::State& state) {
     engine.SetScreenSize(kWidth, kHeight);
     ArtScene scene(engine);
     scene.Show(view);
-    for (int i = 0; i < 30; ++i) {  // uploads, shaders, effects under way
-        engine.Step(1.0f / 60.0f);
-        renderer.Render(engine, kWidth, kHeight);
-    }
-    glFinish();
-    const double cpuBefore = bench::ProcessCpuSeconds();
-    for (auto _ : state) {
-        engine.Step(1.0f / 60.0f);
-        renderer.Render(engine, kWidth, kHeight);
-        glFinish();
-    }
-    const double cpuSeconds = bench::ProcessCpuSeconds() - cpuBefore;
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["draws"] = renderer.Stats().drawCalls;
+    bench::DrawFrames(state, engine, renderer, 30, kWidth, kHeight);
     state.counters["shadowDraws"] = renderer.Stats().shadowDrawCalls;
     state.counters["shadowMap"] = renderer.Stats().shadowResolution;
     state.counters["shadowRadius"] = renderer.Stats().shadowAreaRadius;
-    state.counters["cpuMs"] = 1000.0 * cpuSeconds / static_cast<double>(state.iterations());
     state.SetLabel(std::string(ViewName(view)) + (samples > 1 ? ", 4x multisampling" : ""));
 }
 

@@ -16,8 +16,8 @@
 #include <memory>
 #include <string>
 
+#include "FrameLoop.h"
 #include "GlWindow.h"
-#include "ProcessCpu.h"
 #include "content/AssetDirectory.h"
 #include "content/FindBlueprint.h"
 #include "content/FindsCatalogue.h"
@@ -80,24 +80,8 @@ void HarbourFrame(benchmark::State& state) {
     harbour->start = {stage, content::FirstFindThrough(shipped.catalogue, stage)};
     content::StartHarbour(engine, harbour);
     // Past the flash's fade, with every mesh and texture uploaded.
-    for (int i = 0; i < 90; ++i) {
-        engine.Step(1.0f / 60.0f);
-        renderer.Render(engine, kWidth, kHeight);
-    }
-    glFinish();
-
-    const double cpuBefore = bench::ProcessCpuSeconds();
-    for (auto _ : state) {
-        engine.Step(1.0f / 60.0f);
-        renderer.Render(engine, kWidth, kHeight);
-        glFinish();
-    }
-    const double cpuSeconds = bench::ProcessCpuSeconds() - cpuBefore;
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["draws"] = renderer.Stats().drawCalls;
+    bench::DrawFrames(state, engine, renderer, 90, kWidth, kHeight);
     state.counters["meshes"] = renderer.Stats().meshDraws;
-    state.counters["cpuMs"] = 1000.0 * cpuSeconds / static_cast<double>(state.iterations());
     state.SetLabel(std::string(kStageNames[stage]) +
                    (samples > 1 ? ", 4x multisampling" : ", no multisampling"));
 }

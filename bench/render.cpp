@@ -16,7 +16,6 @@
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
 
-#include <sys/resource.h>
 
 #include <cstdlib>
 #include <memory>
@@ -24,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "FrameLoop.h"
 #include "GlWindow.h"
 #include "HarbourStandIn.h"
 #include "engine/graphics/Camera.h"
@@ -125,16 +125,6 @@ void RenderLitMeshes(benchmark::State& state) {
 }
 BENCHMARK(RenderLitMeshes)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Processor time of the whole process so far (every thread: the rasteriser's too), in ms.
-double ProcessCpuMilliseconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto ms = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) * 1e-3;
-    };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
-
 double Threads() {
     const char* threads = std::getenv("LP_NUM_THREADS");
     return threads != nullptr ? std::atof(threads) : 0.0;
@@ -182,7 +172,7 @@ void RenderHarbour(benchmark::State& state) {
                               (shadows ? "-shadows" : "") + (look ? "-look" : "") +
                               (samples > 1 ? "-msaa" : ""));
 
-    const double cpuBefore = ProcessCpuMilliseconds();
+    const double cpuBefore = 1000.0 * bench::ProcessCpuSeconds();
     for (auto _ : state) {
         engine.Step(1.0f / 60.0f);
         renderer.Render(engine, kWidth, kHeight);
@@ -193,7 +183,7 @@ void RenderHarbour(benchmark::State& state) {
     // Processor time a frame takes over all threads: steadier than the frame rate on a
     // busy machine, and what a frame costs the four rasteriser threads together.
     state.counters["cpuMs"] =
-        (ProcessCpuMilliseconds() - cpuBefore) / static_cast<double>(state.iterations());
+        (1000.0 * bench::ProcessCpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
     state.counters["threads"] = Threads();
     state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
     state.counters["draws"] = renderer.Stats().drawCalls;
