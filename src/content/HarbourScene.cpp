@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "content/art/HarbourScene.h"
+#include "content/art/WaterlineShadows.h"
 #include "content/scene/BathLook.h"
 #include "content/scene/CatchCarrier.h"
 #include "content/scene/FindMarker.h"
@@ -415,6 +416,8 @@ void BuildHarbourScene(engine::Scene& scene, const std::vector<FindBlueprint>& f
     // The finds, in catalogue order (the manager lists them in that order).
     std::vector<FindNode> built;
     std::size_t marker = 0;
+    auto& waterline = scene.CreateNode("Waterline Shadows").AddComponent<art::WaterlineShadows>();
+    waterline.seaLevel = L::kSeaLevel;
     for (std::size_t i = 0; i < finds.size(); ++i) {
         FindPlacement& placement = placements[i];
         if (placement.stagesDone > 0 && kStages[placement.stagesDone].stage == Stage::Scraping) {
@@ -424,6 +427,7 @@ void BuildHarbourScene(engine::Scene& scene, const std::vector<FindBlueprint>& f
             placement.eulerDegrees = Vec3(0.0f);
         }
         built.push_back(BuildFindNode(scene, finds[i], placement));
+        waterline.Watch(built.back().find->GetNode());
         if (placement.stagesDone == 0) {
             art.markerBuoys[marker++]->AddComponent<FindMarker>().find = *built.back().find;
         }

@@ -1,0 +1,118 @@
+// Things under the sea cast no sun shadow; above it they do: a handful of renderers
+// moved across the surface, and the harbour's finds in the sea and on the bench.
+#include "content/art/WaterlineShadows.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../HarbourFixture.h"
+#include "content/FindsCatalogue.h"
+#include "engine/graphics/MeshBuilder.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/runtime/Engine.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transform.h"
+#include "game/flow/CollectableObject.h"
+
+namespace content::art::test {
+namespace {
+
+using engine::Vec3;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+engine::MeshRenderer& Cube(engine::Scene& scene, const std::string& name, engine::Transform* parent,
+                           Vec3 at) {
+    engine::Node& node = scene.CreateNode(name, parent);
+    node.GetTransform().SetLocalPosition(at);
+    auto& renderer = node.AddComponent<engine::MeshRenderer>();
+    renderer.SetMesh(engine::MeshBuilder::Box(Vec3(1.0f)));  // 1 m: its top 0.5 m up
+    return renderer;
+}
+
+TEST(WaterlineShadows, CastsOnlyWhatReachesAboveTheSurfaceAsItMoves) {
+    engine::Engine engine;
+    engine::Scene& scene = engine.GetScene();
+    engine::Node& group = scene.CreateNode("Find");
+    engine::MeshRenderer& deep = Cube(scene, "Deep", &group.GetTransform(), {0.0f, -2.0f, 0.0f});
+    // Its top exactly at the surface: nothing of it above the water.
+    engine::MeshRenderer& flush = Cube(scene, "Flush", &group.GetTransform(), {0.0f, -0.5f, 0.0f});
+    engine::MeshRenderer& poking =
+        Cube(scene, "Poking", &group.GetTransform(), {3.0f, -0.45f, 0.0f});
+    // Turned 45 degrees about x, a cube reaches half its diagonal up: 0.707 m.
+    engine::MeshRenderer& turned =
+        Cube(scene, "Turned", &group.GetTransform(), {6.0f, -0.6f, 0.0f});
+    turned.GetTransform().SetLocalEulerAngles({45.0f, 0.0f, 0.0f});
+    engine::MeshRenderer& never = Cube(scene, "Never", &group.GetTransform(), {9.0f, -3.0f, 0.0f});
+    never.SetCastsShadows(false);
+
+    auto& waterline = scene.CreateNode("Waterline").AddComponent<WaterlineShadows>();
+    waterline.Watch(group);
+    EXPECT_EQ(waterline.renderers.size(), 4u) << "every caster, and not the one that never casts";
+    engine.Step(kFrame);
+    EXPECT_FALSE(deep.CastsShadows());
+    EXPECT_FALSE(flush.CastsShadows());
+    EXPECT_TRUE(poking.CastsShadows());
+    EXPECT_TRUE(turned.CastsShadows());
+    EXPECT_FALSE(never.CastsShadows());
+
+    // Raised out of the water (through its parent), it casts again; sunk, it stops.
+    group.GetTransform().SetPosition({0.0f, 2.5f, 0.0f});
+    engine.Step(kFrame);
+    EXPECT_TRUE(deep.CastsShadows());
+    EXPECT_TRUE(flush.CastsShadows());
+    EXPECT_FALSE(never.CastsShadows()) << "one that never cast is left alone above the water";
+    group.GetTransform().SetPosition({0.0f, -5.0f, 0.0f});
+    engine.Step(kFrame);
+    EXPECT_FALSE(poking.CastsShadows());
+    EXPECT_FALSE(turned.CastsShadows());
+
+    // A surface set elsewhere, and a renderer gone from the scene dropped from the list.
+    waterline.seaLevel = -10.0f;
+    deep.GetNode().Destroy();  // carried out at the end of the frame
+    engine.Step(kFrame);
+    engine.Step(kFrame);
+    EXPECT_EQ(waterline.renderers.size(), 3u);
+    EXPECT_TRUE(flush.CastsShadows());
+}
+
+// Every renderer of a find, with its mud and crust.
+std::vector<engine::MeshRenderer*> RenderersOf(const game::CollectableObject& find) {
+    return find.GetNode().GetComponentsInChildren<engine::MeshRenderer>(true);
+}
+
+TEST(WaterlineShadows, FindsInTheSeaCastNothingAndTheOneOnTheBenchCasts) {
+    content::test::Harbour sea;
+    sea.Step(2);
+    int lying = 0;
+    const int finds = static_cast<int>(content::test::ShippedBlueprints().size());
+    for (int i = 0; i < finds; ++i) {
+        const game::CollectableObject* find = sea.Find(i);
+        ASSERT_NE(find, nullptr);
+        for (const engine::MeshRenderer* renderer : RenderersOf(*find)) {
+            // A lump may break the surface by a few centimetres: that one still casts.
+            const bool under = WorldTop(*renderer, 0.0f) <= 0.0f;
+            EXPECT_EQ(renderer->CastsShadows(), !under) << renderer->GetNode().Name();
+            if (under) ++lying;
+        }
+    }
+    EXPECT_GT(lying, 100) << "the finds lie under the water with their mud and crust";
+
+    // Opened at chiselling, one find waits on the workshop's bench with its mud on.
+    const int opened = FirstFindThrough(content::test::ShippedCatalogue(), 2);
+    content::test::Harbour bench({2, opened});
+    bench.Step(2);
+    const game::CollectableObject* find = bench.Find(opened);
+    ASSERT_NE(find, nullptr);
+    const std::vector<engine::MeshRenderer*> renderers = RenderersOf(*find);
+    ASSERT_FALSE(renderers.empty());
+    for (const engine::MeshRenderer* renderer : renderers) {
+        EXPECT_TRUE(renderer->CastsShadows()) << renderer->GetNode().Name();
+    }
+}
+
+}  // namespace
+}  // namespace content::art::test
