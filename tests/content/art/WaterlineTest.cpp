@@ -1,6 +1,7 @@
-// Things under the sea cast no sun shadow; above it they do: a handful of renderers
-// moved across the surface, and the harbour's finds in the sea and on the bench.
-#include "content/art/WaterlineShadows.h"
+// Things under the sea cast no sun shadow, and what a mud shell hides there is not
+// drawn; above the surface both come back: a handful of renderers moved across the
+// surface, and the harbour's finds in the sea and on the bench.
+#include "content/art/Waterline.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "game/flow/CollectableObject.h"
+#include "game/stages/Mud.h"
 
 namespace content::art::test {
 namespace {
@@ -33,7 +35,7 @@ engine::MeshRenderer& Cube(engine::Scene& scene, const std::string& name, engine
     return renderer;
 }
 
-TEST(WaterlineShadows, CastsOnlyWhatReachesAboveTheSurfaceAsItMoves) {
+TEST(Waterline, CastsOnlyWhatReachesAboveTheSurfaceAsItMoves) {
     engine::Engine engine;
     engine::Scene& scene = engine.GetScene();
     engine::Node& group = scene.CreateNode("Find");
@@ -49,9 +51,9 @@ TEST(WaterlineShadows, CastsOnlyWhatReachesAboveTheSurfaceAsItMoves) {
     engine::MeshRenderer& never = Cube(scene, "Never", &group.GetTransform(), {9.0f, -3.0f, 0.0f});
     never.SetCastsShadows(false);
 
-    auto& waterline = scene.CreateNode("Waterline").AddComponent<WaterlineShadows>();
-    waterline.Watch(group);
-    EXPECT_EQ(waterline.renderers.size(), 4u) << "every caster, and not the one that never casts";
+    auto& waterline = scene.CreateNode("Waterline").AddComponent<Waterline>();
+    waterline.WatchCasters(group);
+    EXPECT_EQ(waterline.casters.size(), 4u) << "every caster, and not the one that never casts";
     engine.Step(kFrame);
     EXPECT_FALSE(deep.CastsShadows());
     EXPECT_FALSE(flush.CastsShadows());
@@ -75,8 +77,39 @@ TEST(WaterlineShadows, CastsOnlyWhatReachesAboveTheSurfaceAsItMoves) {
     deep.GetNode().Destroy();  // carried out at the end of the frame
     engine.Step(kFrame);
     engine.Step(kFrame);
-    EXPECT_EQ(waterline.renderers.size(), 3u);
+    EXPECT_EQ(waterline.casters.size(), 3u);
     EXPECT_TRUE(flush.CastsShadows());
+}
+
+TEST(Waterline, WhatTheShellHidesIsDrawnOnlyAboveTheSurface) {
+    engine::Engine engine;
+    engine::Scene& scene = engine.GetScene();
+    engine::Node& find = scene.CreateNode("Find");
+    find.GetTransform().SetPosition({0.0f, -3.0f, 0.0f});
+    engine::MeshRenderer& body = find.AddComponent<engine::MeshRenderer>();
+    body.SetMesh(engine::MeshBuilder::Box(Vec3(1.0f)));
+    engine::MeshRenderer& flake = Cube(scene, "Flake", &find.GetTransform(), {0.0f, 0.5f, 0.0f});
+    engine::Node& shell = scene.CreateNode("Shell", &find.GetTransform());
+    engine::MeshRenderer& lump = Cube(scene, "Lump", &shell.GetTransform(), {0.0f, 0.8f, 0.0f});
+
+    auto& waterline = scene.CreateNode("Waterline").AddComponent<Waterline>();
+    waterline.WatchEnclosed(find, shell);
+    ASSERT_EQ(waterline.enclosed.size(), 2u) << "the body and the flake, not the shell's lump";
+    engine.Step(kFrame);
+    EXPECT_FALSE(body.Enabled());
+    EXPECT_FALSE(flake.Enabled());
+    EXPECT_TRUE(lump.Enabled()) << "the shell itself is drawn";
+    EXPECT_TRUE(lump.CastsShadows()) << "casting is left to the casters' list";
+
+    // The flake breaks the surface first; then the whole find is out.
+    find.GetTransform().SetPosition({0.0f, -0.6f, 0.0f});
+    engine.Step(kFrame);
+    EXPECT_FALSE(body.Enabled());
+    EXPECT_TRUE(flake.Enabled());
+    find.GetTransform().SetPosition({0.0f, 1.0f, 0.0f});
+    engine.Step(kFrame);
+    EXPECT_TRUE(body.Enabled());
+    EXPECT_TRUE(flake.Enabled());
 }
 
 // Every renderer of a find, with its mud and crust.
@@ -84,22 +117,39 @@ std::vector<engine::MeshRenderer*> RenderersOf(const game::CollectableObject& fi
     return find.GetNode().GetComponentsInChildren<engine::MeshRenderer>(true);
 }
 
-TEST(WaterlineShadows, FindsInTheSeaCastNothingAndTheOneOnTheBenchCasts) {
+bool InMud(const engine::MeshRenderer& renderer, const game::CollectableObject& find) {
+    const game::Mud* mud = find.mud.Get();
+    for (const engine::Node* n = &renderer.GetNode(); mud != nullptr && n != nullptr;
+         n = n->ParentNode()) {
+        if (n == &mud->GetNode()) return true;
+    }
+    return false;
+}
+
+TEST(Waterline, FindsInTheSeaCastNothingAndShowOnlyTheirMudThenComeBackOnTheBench) {
     content::test::Harbour sea;
     sea.Step(2);
     int lying = 0;
+    int hidden = 0;
     const int finds = static_cast<int>(content::test::ShippedBlueprints().size());
     for (int i = 0; i < finds; ++i) {
         const game::CollectableObject* find = sea.Find(i);
         ASSERT_NE(find, nullptr);
         for (const engine::MeshRenderer* renderer : RenderersOf(*find)) {
+            const std::string& name = renderer->GetNode().Name();
             // A lump may break the surface by a few centimetres: that one still casts.
             const bool under = WorldTop(*renderer, 0.0f) <= 0.0f;
-            EXPECT_EQ(renderer->CastsShadows(), !under) << renderer->GetNode().Name();
+            EXPECT_EQ(renderer->CastsShadows(), !under) << name;
             if (under) ++lying;
+            // Inside a mud shell, the body and the crust are left undrawn; without one,
+            // all of the find shows through the water.
+            const bool shown = find->mud.Get() == nullptr || InMud(*renderer, *find) || !under;
+            EXPECT_EQ(renderer->Enabled(), shown) << name;
+            if (!shown) ++hidden;
         }
     }
     EXPECT_GT(lying, 100) << "the finds lie under the water with their mud and crust";
+    EXPECT_GT(hidden, 50) << "most finds lie in mud";
 
     // Opened at chiselling, one find waits on the workshop's bench with its mud on.
     const int opened = FirstFindThrough(content::test::ShippedCatalogue(), 2);
@@ -107,10 +157,12 @@ TEST(WaterlineShadows, FindsInTheSeaCastNothingAndTheOneOnTheBenchCasts) {
     bench.Step(2);
     const game::CollectableObject* find = bench.Find(opened);
     ASSERT_NE(find, nullptr);
+    ASSERT_NE(find->mud.Get(), nullptr);
     const std::vector<engine::MeshRenderer*> renderers = RenderersOf(*find);
     ASSERT_FALSE(renderers.empty());
     for (const engine::MeshRenderer* renderer : renderers) {
         EXPECT_TRUE(renderer->CastsShadows()) << renderer->GetNode().Name();
+        EXPECT_TRUE(renderer->Enabled()) << renderer->GetNode().Name();
     }
 }
 
