@@ -1,4 +1,3 @@
-#include <cstdlib>
 #include "content/art/ArtKit.h"
 
 #include <memory>
@@ -33,7 +32,7 @@ ArtKit::ArtKit(engine::Scene& scene_)
       figure(MakeMaterial("Figure", engine::ShadingKind::LitOpaque)),
       glow(MakeMaterial("Glow", engine::ShadingKind::Unlit)),
       ui(BuildUiTextures()) {
-    if (!std::getenv("EXP_NOGLOSS")) gloss->SetColor(engine::properties::kSpecColor, {0.55f, 0.55f, 0.55f, 1.0f});
+    gloss->SetColor(engine::properties::kSpecColor, {0.55f, 0.55f, 0.55f, 1.0f});
     gloss->SetFloat(engine::properties::kShininess, 40.0f);
     figure->SetColor(engine::properties::kEmissionColor, {0.09f, 0.08f, 0.07f, 1.0f});
 }

@@ -1,4 +1,3 @@
-#include <cstdlib>
 #include "content/art/Harbour.h"
 
 #include <array>
@@ -67,7 +66,7 @@ void BuildSkyAndLight(ArtKit& kit, engine::Node& root, HarbourArt& art) {
     auto& sun = sunNode.AddComponent<engine::Light>();
     sun.SetColor(pal::kSun);
     sun.SetIntensity(1.0f);
-    sun.SetCastsShadows(!std::getenv("EXP_NOSHADOW"));
+    sun.SetCastsShadows(true);
     sun.SetShadowStrength(0.72f);
     sun.SetShadowSoftness(0.05f);
     sun.SetShadowDistance(20.0f);

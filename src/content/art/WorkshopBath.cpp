@@ -1,4 +1,3 @@
-#include <cstdlib>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -261,7 +260,7 @@ void BuildBathArea(ArtKit& kit, engine::Node& root, engine::Node& spot, engine::
     PropMesh liquid;
     liquid.Box({mid.x, (lo.y + 0.01f + kLiquidTop) * 0.5f, mid.z},
                {size.x - 0.03f, kLiquidTop - lo.y - 0.01f, size.z - 0.03f}, Color::White());
-    if (!std::getenv("EXP_NOLIQUID")) kit.Mesh("Liquid", &area.GetTransform(), liquid.Build("Bath Liquid"),
+    kit.Mesh("Liquid", &area.GetTransform(), liquid.Build("Bath Liquid"),
              SeeThrough("Bath Liquid", pal::kLiquid))
         .SetCastsShadows(false);
     PropMesh glass;
@@ -270,7 +269,7 @@ void BuildBathArea(ArtKit& kit, engine::Node& root, engine::Node& spot, engine::
     glass.Box({mid.x, mid.y, hi.z}, {size.x, size.y, g}, Color::White());
     glass.Box({lo.x, mid.y, mid.z}, {g, size.y, size.z}, Color::White());
     glass.Box({hi.x, mid.y, mid.z}, {g, size.y, size.z}, Color::White());
-    if (!std::getenv("EXP_NOGLASS")) kit.Mesh("Glass", &area.GetTransform(), glass.Build("Bath Glass"),
+    kit.Mesh("Glass", &area.GetTransform(), glass.Build("Bath Glass"),
              SeeThrough("Bath Glass", pal::kGlass))
         .SetCastsShadows(false);
 
