@@ -429,10 +429,15 @@ void BuildHarbourScene(engine::Scene& scene, const std::vector<FindBlueprint>& f
             placement.eulerDegrees = Vec3(0.0f);
         }
         built.push_back(BuildFindNode(scene, finds[i], placement));
-        const game::CollectableObject& find = *built.back().find;
+        game::CollectableObject& find = *built.back().find;
         waterline.WatchCasters(find.GetNode());
-        if (const game::Mud* mud = find.mud.Get())
+        if (const game::Mud* mud = find.mud.Get()) {
             waterline.WatchEnclosed(find.GetNode(), mud->GetNode());
+            if (placement.stagesDone == 0) {
+                waterline.StandInFor(find.GetNode(), mud->GetNode(),
+                                     finds[i].name + " mud in the sea");
+            }
+        }
         if (placement.stagesDone == 0) {
             art.markerBuoys[marker++]->AddComponent<FindMarker>().find = *built.back().find;
         }

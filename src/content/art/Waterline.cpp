@@ -4,7 +4,9 @@
 #include <limits>
 
 #include "engine/graphics/Mesh.h"
+#include "engine/graphics/MeshBuilder.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 
 namespace content::art {
@@ -48,6 +50,32 @@ void Waterline::WatchEnclosed(const engine::Node& node, const engine::Node& shel
     }
 }
 
+void Waterline::StandInFor(engine::Node& find, const engine::Node& shell, std::string name) {
+    std::vector<engine::MeshInstance> parts;
+    StandIn standIn;
+    const engine::Mat4 toFind = find.GetTransform().WorldToLocalMatrix();
+    engine::MaterialPtr material;
+    for (engine::MeshRenderer* lump : shell.GetComponentsInChildren<engine::MeshRenderer>(true)) {
+        const engine::MeshPtr& mesh = lump->GetMesh();
+        const std::vector<engine::MaterialPtr>& materials = lump->SharedMaterials();
+        if (!mesh || mesh->PartCount() != 1 || materials.size() != 1 || !materials.front()) return;
+        if (material && materials.front() != material) return;
+        material = materials.front();
+        parts.push_back({mesh, toFind * lump->GetTransform().LocalToWorldMatrix()});
+        standIn.lumps.emplace_back(*lump);
+    }
+    if (parts.empty()) return;
+    engine::Node& node = GetScene().CreateNode(std::move(name), &find.GetTransform());
+    auto& renderer = node.AddComponent<engine::MeshRenderer>();
+    renderer.SetMesh(engine::MeshBuilder::Merge(parts, false, node.Name()));
+    renderer.SetSharedMaterial(material);
+    casters.emplace_back(renderer);
+    standIn.find = find;
+    standIn.pose = find.GetTransform().LocalToWorldMatrix();
+    standIn.node = node;
+    standIns.push_back(std::move(standIn));
+}
+
 void Waterline::Refresh() {
     const auto gone = [](const engine::Ref<engine::MeshRenderer>& r) { return !r; };
     std::erase_if(casters, gone);
@@ -59,6 +87,19 @@ void Waterline::Refresh() {
     for (const engine::Ref<engine::MeshRenderer>& ref : enclosed) {
         ref->SetEnabled(WorldTop(*ref, kNoMesh) > seaLevel);
     }
+    for (StandIn& standIn : standIns) {
+        const engine::Node* find = standIn.find.Get();
+        bool still = find != nullptr && !find->DestroyRequested() &&
+                     find->GetTransform().LocalToWorldMatrix() == standIn.pose;
+        for (const engine::Ref<engine::MeshRenderer>& lump : standIn.lumps) {
+            if (!lump || lump->GetNode().DestroyRequested()) still = false;
+        }
+        for (const engine::Ref<engine::MeshRenderer>& lump : standIn.lumps) {
+            if (lump) lump->SetEnabled(!still);
+        }
+        if (!still && standIn.node) standIn.node->Destroy();
+    }
+    std::erase_if(standIns, [](const StandIn& s) { return !s.node || s.node->DestroyRequested(); });
 }
 
 }  // namespace content::art
