@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "content/art/HarbourScene.h"
+#include "content/art/Waterline.h"
 #include "content/scene/BathLook.h"
 #include "content/scene/CatchCarrier.h"
 #include "content/scene/FindMarker.h"
@@ -47,6 +48,7 @@
 #include "game/stages/Cleaning.h"
 #include "game/stages/ElectrolyseCollision.h"
 #include "game/stages/Electrolyzing.h"
+#include "game/stages/Mud.h"
 #include "game/stages/Scraping.h"
 #include "game/stages/Spatula.h"
 #include "game/trading/Customer.h"
@@ -415,6 +417,9 @@ void BuildHarbourScene(engine::Scene& scene, const std::vector<FindBlueprint>& f
     // The finds, in catalogue order (the manager lists them in that order).
     std::vector<FindNode> built;
     std::size_t marker = 0;
+    // Under the water, the finds cast no shadow and their mud hides the rest of them.
+    auto& waterline = scene.CreateNode("Waterline").AddComponent<art::Waterline>();
+    waterline.seaLevel = L::kSeaLevel;
     for (std::size_t i = 0; i < finds.size(); ++i) {
         FindPlacement& placement = placements[i];
         if (placement.stagesDone > 0 && kStages[placement.stagesDone].stage == Stage::Scraping) {
@@ -424,6 +429,15 @@ void BuildHarbourScene(engine::Scene& scene, const std::vector<FindBlueprint>& f
             placement.eulerDegrees = Vec3(0.0f);
         }
         built.push_back(BuildFindNode(scene, finds[i], placement));
+        game::CollectableObject& find = *built.back().find;
+        waterline.WatchCasters(find.GetNode());
+        if (const game::Mud* mud = find.mud.Get()) {
+            waterline.WatchEnclosed(find.GetNode(), mud->GetNode());
+            if (placement.stagesDone == 0) {
+                waterline.StandInFor(find.GetNode(), mud->GetNode(),
+                                     finds[i].name + " mud in the sea");
+            }
+        }
         if (placement.stagesDone == 0) {
             art.markerBuoys[marker++]->AddComponent<FindMarker>().find = *built.back().find;
         }
