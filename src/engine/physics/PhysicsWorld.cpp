@@ -204,10 +204,12 @@ std::optional<RaycastHit> WorldProbe::ExhaustiveRaycast(PhysicsWorld& world, Vec
 std::optional<RaycastHit> WorldProbe::ExhaustiveSphereCast(PhysicsWorld& world, Vec3 origin,
                                                            float radius, Vec3 direction,
                                                            float maxDistance,
-                                                           std::uint32_t layerMask) {
+                                                           std::uint32_t layerMask, Tests tests) {
     world.impl_->bodies.SyncAll();
     return world.impl_->casts.SphereCast(origin, radius, direction, maxDistance, layerMask,
-                                         Casts::Search::EveryCollider);
+                                         tests == Tests::Same
+                                             ? Casts::Search::EveryCollider
+                                             : Casts::Search::EveryColliderGeneralTests);
 }
 
 namespace {

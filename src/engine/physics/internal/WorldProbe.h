@@ -29,8 +29,10 @@ public:
     static std::vector<Pair> ExhaustivePairs(PhysicsWorld& world);
 
     // Casts against every collider, with the same tests as the world's own casts (which
-    // must agree exactly), or with the simulation library's general test for every shape
-    // (which stops within about a centimetre of the surface).
+    // must agree exactly), or with the simulation library's general test for every shape:
+    // for rays, one that stops within about a centimetre of the surface; for spheres, the
+    // library's sweep of each whole shape, every triangle of a mesh tried (which the
+    // world's own sweeps, trying only the triangles near the path, must match exactly).
     enum class Tests { Same, General };
     static std::optional<RaycastHit> ExhaustiveRaycast(PhysicsWorld& world, Vec3 origin,
                                                        Vec3 direction, float maxDistance,
@@ -38,7 +40,8 @@ public:
     static std::optional<RaycastHit> ExhaustiveSphereCast(PhysicsWorld& world, Vec3 origin,
                                                           float radius, Vec3 direction,
                                                           float maxDistance,
-                                                          std::uint32_t layerMask);
+                                                          std::uint32_t layerMask,
+                                                          Tests tests = Tests::Same);
 
     // Pairs of simulated objects (named by their nodes) whose own bounds overlap and that
     // may pair, but that the broadphase's pair cache lacks, as a reader of the cache would
