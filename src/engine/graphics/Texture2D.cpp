@@ -64,7 +64,28 @@ void Downsample(const Color* src, int srcWidth, int srcHeight, Color* dst, int d
     for (int y = y0; y <= y1; ++y) {
         const int sy0 = std::min(2 * y, srcHeight - 1);
         const int sy1 = y == dstHeight - 1 ? srcHeight - 1 : std::min(2 * y + 1, srcHeight - 1);
-        for (int x = x0; x <= x1; ++x) {
+        int x = x0;
+#if defined(__SSE2__)
+        // Where a texel averages a plain 2 x 2 block (all but a leftover line), four
+        // channels at a time: the same sums in the same order, then the same product.
+        if (sy1 == sy0 + 1) {
+            const float* above = &src[static_cast<std::size_t>(sy0) * srcWidth].r;
+            const float* below = &src[static_cast<std::size_t>(sy1) * srcWidth].r;
+            float* out = &dst[static_cast<std::size_t>(y) * dstWidth].r;
+            const __m128 quarter = _mm_set1_ps(0.25f);
+            // An odd width folds its leftover column into the last texel.
+            const int last = std::min(x1, dstWidth - 1 - srcWidth % 2);
+            for (; x <= last; ++x) {
+                const std::size_t at = 8 * static_cast<std::size_t>(x);
+                __m128 sum = _mm_add_ps(_mm_setzero_ps(), _mm_loadu_ps(above + at));
+                sum = _mm_add_ps(sum, _mm_loadu_ps(above + at + 4));
+                sum = _mm_add_ps(sum, _mm_loadu_ps(below + at));
+                sum = _mm_add_ps(sum, _mm_loadu_ps(below + at + 4));
+                _mm_storeu_ps(out + 4 * static_cast<std::size_t>(x), _mm_mul_ps(sum, quarter));
+            }
+        }
+#endif
+        for (; x <= x1; ++x) {
             const int sx0 = std::min(2 * x, srcWidth - 1);
             const int sx1 = x == dstWidth - 1 ? srcWidth - 1 : std::min(2 * x + 1, srcWidth - 1);
             Color sum{};
@@ -103,6 +124,21 @@ std::uint8_t Texture2D::ToByte(float value) {
 Texture2D::Texture2D(int width, int height, bool mipChain, std::string name)
     : width_(ClampSize(width)), height_(ClampSize(height)), name_(std::move(name)) {
     pixels_.assign(PixelCount(), Color::Clear());
+    MakeLevels(mipChain);
+}
+
+Texture2D::Texture2D(int width, int height, std::span<const Color> pixels, bool mipChain,
+                     std::string name)
+    : width_(ClampSize(width)), height_(ClampSize(height)), name_(std::move(name)) {
+    if (pixels.size() == PixelCount()) {
+        pixels_.assign(pixels.begin(), pixels.end());
+    } else {
+        pixels_.assign(PixelCount(), Color::Clear());
+    }
+    MakeLevels(mipChain);
+}
+
+void Texture2D::MakeLevels(bool mipChain) {
     std::size_t bytes = 0;
     std::size_t floats = 0;
     int w = width_;

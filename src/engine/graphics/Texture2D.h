@@ -42,6 +42,13 @@ public:
     // kMaxSize are clamped into that range (a zero or negative size gives 1). With
     // mipChain the uploaded form has levels down to 1 x 1.
     Texture2D(int width, int height, bool mipChain = true, std::string name = "Texture");
+    // The same with `pixels` as the readable form from the start (rows from the bottom),
+    // as SetPixels would write them but without first clearing a buffer only to overwrite
+    // it: a copy made of a texture in one frame. When `pixels` does not hold exactly
+    // width x height entries (after the clamping), the readable form is transparent
+    // black instead. The uploaded form is transparent black until the first Apply.
+    Texture2D(int width, int height, std::span<const Color> pixels, bool mipChain = true,
+              std::string name = "Texture");
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -109,6 +116,8 @@ private:
         std::size_t floatOffset = 0;  // into scratch_ (levels 1 and below)
     };
     std::size_t WrapIndex(int x, int y, int width, int height) const;
+    // Lays out the levels and clears the uploaded form and the lower levels' floats.
+    void MakeLevels(bool mipChain);
 
     int width_ = 1;
     int height_ = 1;

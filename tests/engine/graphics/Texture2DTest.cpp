@@ -171,6 +171,107 @@ TEST(Texture2D, ApplyRebuildsTheMipLevelsWithABoxFilter) {
     EXPECT_EQ(flat.GetPixel32(0, 0, 5), Color32{});
 }
 
+// Every texel of every lower level, for sizes even and odd, wide and narrow, is its block
+// of the level above summed in reading order (rows from the bottom, each left to right)
+// and scaled by one over the block's size, then rounded to bytes: the very numbers, not
+// nearly them.
+TEST(Texture2D, EveryMipTexelIsTheAverageOfItsBlockToTheBit) {
+    struct Size {
+        int width;
+        int height;
+    };
+    for (const Size size : {Size{256, 256}, Size{2, 2}, Size{7, 5}, Size{33, 2}, Size{1, 9},
+                            Size{64, 3}, Size{5, 8}, Size{3, 3}}) {
+        Texture2D texture(size.width, size.height);
+        std::vector<Color> level(texture.PixelCount());
+        std::uint32_t state = 777u;
+        const auto value = [&state] {
+            state = state * 1664525u + 1013904223u;
+            // Now and then outside 0 to 1, as a tint may leave it.
+            return static_cast<float>(state >> 8) / static_cast<float>(1u << 24) * 1.2f - 0.1f;
+        };
+        for (Color& c : level) c = {value(), value(), value(), value()};
+        texture.SetPixels(level);
+        texture.Apply();
+        int w = size.width;
+        int h = size.height;
+        for (int mip = 1; mip < texture.MipCount(); ++mip) {
+            const int nw = std::max(1, w / 2);
+            const int nh = std::max(1, h / 2);
+            std::vector<Color> next(static_cast<std::size_t>(nw) * nh);
+            for (int y = 0; y < nh; ++y) {
+                const int sy0 = std::min(2 * y, h - 1);
+                const int sy1 = y == nh - 1 ? h - 1 : std::min(2 * y + 1, h - 1);
+                for (int x = 0; x < nw; ++x) {
+                    const int sx0 = std::min(2 * x, w - 1);
+                    const int sx1 = x == nw - 1 ? w - 1 : std::min(2 * x + 1, w - 1);
+                    Color sum{};
+                    for (int sy = sy0; sy <= sy1; ++sy) {
+                        for (int sx = sx0; sx <= sx1; ++sx) {
+                            sum = sum + level[static_cast<std::size_t>(sy) * w + sx];
+                        }
+                    }
+                    const float count = static_cast<float>((sx1 - sx0 + 1) * (sy1 - sy0 + 1));
+                    next[static_cast<std::size_t>(y) * nw + x] = sum * (1.0f / count);
+                }
+            }
+            ASSERT_EQ(texture.MipWidth(mip), nw);
+            ASSERT_EQ(texture.MipHeight(mip), nh);
+            for (int y = 0; y < nh; ++y) {
+                for (int x = 0; x < nw; ++x) {
+                    const Color& c = next[static_cast<std::size_t>(y) * nw + x];
+                    const Color32 expected{Texture2D::ToByte(c.r), Texture2D::ToByte(c.g),
+                                           Texture2D::ToByte(c.b), Texture2D::ToByte(c.a)};
+                    ASSERT_EQ(Bytes(texture, x, y, mip), expected)
+                        << size.width << " x " << size.height << " level " << mip << " texel " << x
+                        << ", " << y;
+                }
+            }
+            level = std::move(next);
+            w = nw;
+            h = nh;
+        }
+    }
+}
+
+// Made with its pixels, a texture is what one made clear and then given them is, in both
+// forms, before and after the upload; given the wrong number, it starts clear.
+TEST(Texture2D, MadeWithItsPixelsItIsTheTextureGivenThemAfterwards) {
+    std::vector<Color> pixels(7 * 5);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const float f = static_cast<float>(i) / static_cast<float>(pixels.size());
+        pixels[i] = {f, 1.0f - f, 0.5f * f, 0.25f + f};
+    }
+    Texture2D made(7, 5, pixels, true, "made");
+    Texture2D given(7, 5, true, "given");
+    ASSERT_TRUE(given.SetPixels(pixels));
+    EXPECT_EQ(made.Name(), "made");
+    EXPECT_TRUE(made.IsReadable());
+    ASSERT_EQ(made.MipCount(), given.MipCount());
+    EXPECT_TRUE(
+        std::equal(made.Pixels().begin(), made.Pixels().end(), pixels.begin(), pixels.end()));
+    EXPECT_EQ(made.Version(), 0u);
+    for (int level = 0; level < made.MipCount(); ++level) {
+        const auto bytes = made.MipData(level);
+        EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; }))
+            << "level " << level << " before the upload";
+    }
+    made.Apply();
+    given.Apply();
+    for (int level = 0; level < made.MipCount(); ++level) {
+        const auto a = made.MipData(level);
+        const auto b = given.MipData(level);
+        EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end())) << "level " << level;
+    }
+
+    const Texture2D wrong(7, 5, std::span<const Color>(pixels).first(34));
+    EXPECT_TRUE(std::all_of(wrong.Pixels().begin(), wrong.Pixels().end(),
+                            [](const Color& c) { return c == Color::Clear(); }));
+    EXPECT_EQ(wrong.Pixels().size(), 35u);
+    const Texture2D clamped(0, 1, std::span<const Color>(pixels).first(1), false);
+    EXPECT_EQ(clamped.Pixels()[0], pixels[0]);
+}
+
 TEST(Texture2D, WrongSizedBuffersAndOutsidePixelsAreRefusedWithoutChanges) {
     Texture2D texture(2, 2);
     const std::vector<Color> pixels(4, Color::White());
