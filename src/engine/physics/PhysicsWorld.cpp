@@ -179,8 +179,12 @@ std::vector<WorldProbe::Pair> WorldProbe::StepPairs(const PhysicsWorld& world) {
 }
 
 std::vector<WorldProbe::Pair> WorldProbe::ExhaustivePairs(PhysicsWorld& world) {
+    return ExhaustivePairs(world, Tests::Same);
+}
+
+std::vector<WorldProbe::Pair> WorldProbe::ExhaustivePairs(PhysicsWorld& world, Tests tests) {
     std::vector<TriggerOverlaps::SlotPair> slots;
-    world.impl_->overlaps.ExhaustivePairs(slots);
+    world.impl_->overlaps.ExhaustivePairs(slots, tests == Tests::General);
     const std::vector<ColliderRecord>& records = world.impl_->state.colliders;
     std::vector<Pair> pairs;
     pairs.reserve(slots.size());

@@ -185,7 +185,9 @@ class OneTriangle final : public btConcaveShape {
 public:
     OneTriangle(const btConcaveShape& mesh, const btVector3 (&corners)[3], int part, int index)
         : mesh_(mesh), corners_{corners[0], corners[1], corners[2]}, part_(part), index_(index) {
-        m_shapeType = CUSTOM_CONCAVE_SHAPE_TYPE;
+        // A concave kind the library gives no path of its own (its custom kind is taken
+        // by its distance-field shapes).
+        m_shapeType = FAST_CONCAVE_MESH_PROXYTYPE;
         m_collisionMargin = mesh.getMargin();
     }
     void processAllTriangles(btTriangleCallback* callback, const btVector3& /*aabbMin*/,
