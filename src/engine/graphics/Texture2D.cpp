@@ -127,15 +127,34 @@ Texture2D::Texture2D(int width, int height, bool mipChain, std::string name)
     MakeLevels(mipChain);
 }
 
-Texture2D::Texture2D(int width, int height, std::span<const Color> pixels, bool mipChain,
-                     std::string name)
-    : width_(ClampSize(width)), height_(ClampSize(height)), name_(std::move(name)) {
-    if (pixels.size() == PixelCount()) {
-        pixels_.assign(pixels.begin(), pixels.end());
+Texture2D::Texture2D(const Texture2D& source, std::string name)
+    : width_(source.width_), height_(source.height_), name_(std::move(name)) {
+    if (source.readable_ && source.uploadCurrent_ &&
+        source.levels_.size() == ChainLength(width_, height_)) {
+        pixels_ = source.pixels_;
+        scratch_ = source.scratch_;
+        bytes_ = source.bytes_;
+        levels_ = source.levels_;
+        version_ = 1;  // as after its one Apply
+        return;
+    }
+    if (source.readable_) {
+        pixels_ = source.pixels_;
     } else {
         pixels_.assign(PixelCount(), Color::Clear());
     }
-    MakeLevels(mipChain);
+    MakeLevels(true);
+    Apply();
+}
+
+std::size_t Texture2D::ChainLength(int width, int height) {
+    std::size_t levels = 1;
+    while (width > 1 || height > 1) {
+        width = std::max(1, width / 2);
+        height = std::max(1, height / 2);
+        ++levels;
+    }
+    return levels;
 }
 
 void Texture2D::MakeLevels(bool mipChain) {
@@ -199,12 +218,14 @@ bool Texture2D::SetPixels(std::span<const Color> pixels) {
     if (!readable_ || pixels.size() != pixels_.size()) return false;
     if (pixels.data() == pixels_.data()) return true;  // its own pixels
     std::copy(pixels.begin(), pixels.end(), pixels_.begin());
+    uploadCurrent_ = false;
     return true;
 }
 
 bool Texture2D::SetPixel(int x, int y, Color color) {
     if (!readable_ || x < 0 || y < 0 || x >= width_ || y >= height_) return false;
     pixels_[static_cast<std::size_t>(y) * width_ + x] = color;
+    uploadCurrent_ = false;
     return true;
 }
 
@@ -225,8 +246,10 @@ bool Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable) {
         }
     }
     ++version_;
+    uploadCurrent_ = updateMipmaps;
     if (makeNoLongerReadable) {
         readable_ = false;
+        uploadCurrent_ = false;
         std::vector<Color>().swap(pixels_);
         std::vector<Color>().swap(scratch_);
     }

@@ -248,15 +248,11 @@ void Cleaning::SetData() {
                                 "' has no pixel of non-zero alpha; nothing to wash");
     }
 
-    // Made with the dirt already in it, uploaded once.
-    auto target = std::make_shared<engine::Texture2D>(
-        kTextureSize, kTextureSize, std::span<const engine::Color>(textureData.color), true,
-        source->Name() + " (washing)");
+    // An uploaded copy of the dirt (its upload copied too, when it is of the pixels).
+    auto target = std::make_shared<engine::Texture2D>(*source, source->Name() + " (washing)");
     target->SetWrap(source->Wrap());
     target->SetFilter(source->Filter());
     textureData.targetTexture = target;
-    changed_ = {};
-    target->Apply();
     dirt->SetTexture(engine::properties::kMainTex, target);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <span>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -234,44 +235,6 @@ TEST(Texture2D, EveryMipTexelIsTheAverageOfItsBlockToTheBit) {
     }
 }
 
-// Made with its pixels, a texture is what one made clear and then given them is, in both
-// forms, before and after the upload; given the wrong number, it starts clear.
-TEST(Texture2D, MadeWithItsPixelsItIsTheTextureGivenThemAfterwards) {
-    std::vector<Color> pixels(7 * 5);
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        const float f = static_cast<float>(i) / static_cast<float>(pixels.size());
-        pixels[i] = {f, 1.0f - f, 0.5f * f, 0.25f + f};
-    }
-    Texture2D made(7, 5, pixels, true, "made");
-    Texture2D given(7, 5, true, "given");
-    ASSERT_TRUE(given.SetPixels(pixels));
-    EXPECT_EQ(made.Name(), "made");
-    EXPECT_TRUE(made.IsReadable());
-    ASSERT_EQ(made.MipCount(), given.MipCount());
-    EXPECT_TRUE(
-        std::equal(made.Pixels().begin(), made.Pixels().end(), pixels.begin(), pixels.end()));
-    EXPECT_EQ(made.Version(), 0u);
-    for (int level = 0; level < made.MipCount(); ++level) {
-        const auto bytes = made.MipData(level);
-        EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; }))
-            << "level " << level << " before the upload";
-    }
-    made.Apply();
-    given.Apply();
-    for (int level = 0; level < made.MipCount(); ++level) {
-        const auto a = made.MipData(level);
-        const auto b = given.MipData(level);
-        EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end())) << "level " << level;
-    }
-
-    const Texture2D wrong(7, 5, std::span<const Color>(pixels).first(34));
-    EXPECT_TRUE(std::all_of(wrong.Pixels().begin(), wrong.Pixels().end(),
-                            [](const Color& c) { return c == Color::Clear(); }));
-    EXPECT_EQ(wrong.Pixels().size(), 35u);
-    const Texture2D clamped(0, 1, std::span<const Color>(pixels).first(1), false);
-    EXPECT_EQ(clamped.Pixels()[0], pixels[0]);
-}
-
 TEST(Texture2D, WrongSizedBuffersAndOutsidePixelsAreRefusedWithoutChanges) {
     Texture2D texture(2, 2);
     const std::vector<Color> pixels(4, Color::White());
@@ -335,6 +298,91 @@ void ExpectSameUpload(const Texture2D& a, const Texture2D& b, const char* what) 
         ASSERT_TRUE(std::equal(x.begin(), x.end(), y.begin(), y.end()))
             << what << ", level " << level;
     }
+}
+
+// An uploaded copy is, level by level and byte for byte, a texture made clear, given the
+// source's pixels and uploaded, whatever state the source's own upload is in: current,
+// stale (written since), without mip levels, never made, or released; and region uploads
+// of the copy afterwards stay equal to whole ones (its lower levels' floats are right).
+TEST(Texture2D, AnUploadedCopyIsTheTextureGivenTheSourcesPixelsAndUploaded) {
+    const auto noise = [](Texture2D& t, std::uint32_t seed) {
+        std::uint32_t state = seed;
+        for (int y = 0; y < t.Height(); ++y) {
+            for (int x = 0; x < t.Width(); ++x) {
+                const auto next = [&state] {
+                    state = state * 1664525u + 1013904223u;
+                    return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+                };
+                t.SetPixel(x, y, {next(), next(), next(), next()});
+            }
+        }
+    };
+    const auto expectCopy = [](Texture2D& copy, const std::vector<Color>& pixels,
+                               const std::string& what) {
+        Texture2D made(copy.Width(), copy.Height(), true, "made");
+        ASSERT_TRUE(made.SetPixels(pixels));
+        made.Apply();
+        EXPECT_EQ(copy.Version(), 1u) << what;
+        EXPECT_TRUE(
+            std::equal(copy.Pixels().begin(), copy.Pixels().end(), pixels.begin(), pixels.end()))
+            << what;
+        ExpectSameUpload(copy, made, what.c_str());
+        // Later washing uploads of the copy, by region, against whole ones.
+        for (int round = 0; round < 3; ++round) {
+            const int x0 = (round * 5) % copy.Width();
+            const int y0 = (round * 3) % copy.Height();
+            const Color c{0.1f * static_cast<float>(round), 0.9f, 0.3f, 0.001f};
+            copy.SetPixel(x0, y0, c);
+            made.SetPixel(x0, y0, c);
+            copy.ApplyRegion(x0, y0, 1, 1);
+            made.Apply();
+            ExpectSameUpload(copy, made, (what + ", after a region upload").c_str());
+        }
+    };
+    const auto pixelsOf = [](const Texture2D& t) {
+        return std::vector<Color>(t.Pixels().begin(), t.Pixels().end());
+    };
+
+    Texture2D current(33, 20, true, "current");
+    noise(current, 1u);
+    current.Apply();
+    Texture2D copy(current, "copy");
+    EXPECT_EQ(copy.Name(), "copy");
+    EXPECT_EQ(copy.Wrap(), TextureWrap::Repeat);
+    expectCopy(copy, pixelsOf(current), "of an uploaded source");
+
+    Texture2D stale(16, 16, true, "stale");
+    noise(stale, 2u);
+    stale.Apply();
+    stale.SetPixel(3, 4, {1, 0, 0, 1});  // written since its upload
+    Texture2D ofStale(stale, "copy");
+    expectCopy(ofStale, pixelsOf(stale), "of a source written since its upload");
+
+    Texture2D levelsStale(16, 16, true, "levels stale");
+    noise(levelsStale, 3u);
+    levelsStale.Apply();
+    noise(levelsStale, 4u);
+    levelsStale.Apply(false);  // the top level uploaded, the lower levels not
+    Texture2D ofLevelsStale(levelsStale, "copy");
+    expectCopy(ofLevelsStale, pixelsOf(levelsStale), "of a source uploaded without its levels");
+
+    Texture2D flat(8, 8, false, "flat");
+    noise(flat, 5u);
+    flat.Apply();
+    Texture2D ofFlat(flat, "copy");
+    EXPECT_EQ(ofFlat.MipCount(), 4);
+    expectCopy(ofFlat, pixelsOf(flat), "of a source without mip levels");
+
+    Texture2D fresh(8, 4, true, "fresh");
+    Texture2D ofFresh(fresh, "copy");
+    expectCopy(ofFresh, pixelsOf(fresh), "of a source never uploaded");
+
+    Texture2D released(8, 8, true, "released");
+    noise(released, 6u);
+    released.Apply(true, true);
+    Texture2D ofReleased(released, "copy");
+    EXPECT_TRUE(ofReleased.IsReadable());
+    expectCopy(ofReleased, std::vector<Color>(64, Color::Clear()), "of a released source");
 }
 
 TEST(Texture2D, ARegionUploadEqualsAWholeUpload) {
