@@ -7,6 +7,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define SEAFINDS_WIDE_CONVERSION 1
+#endif
 
 namespace engine {
 namespace {
@@ -15,8 +19,53 @@ int ClampSize(int size) {
     return std::clamp(size, 1, Texture2D::kMaxSize);
 }
 
+#if defined(SEAFINDS_WIDE_CONVERSION)
+// WriteBytes' loop eight channels at a time, where the processor has the wider registers
+// (chosen once, when the program first converts): each step the same instruction as in
+// the four-wide loop below, so every byte is the same.
+__attribute__((target("avx2"), always_inline)) inline __m256i ConvertWide(const float* from) {
+    const __m256 c = _mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(from), _mm256_setzero_ps()),
+                                   _mm256_set1_ps(1.0f));
+    const __m256 scaled = _mm256_mul_ps(c, _mm256_set1_ps(255.0f));
+    const __m256i whole = _mm256_cvttps_epi32(scaled);
+    const __m256 fraction = _mm256_sub_ps(scaled, _mm256_cvtepi32_ps(whole));
+    const __m256i round = _mm256_and_si256(
+        _mm256_castps_si256(_mm256_cmp_ps(fraction, _mm256_set1_ps(0.5f), _CMP_GE_OS)),
+        _mm256_set1_epi32(1));
+    return _mm256_add_epi32(whole, round);
+}
+
+// Two texels' channels as sixteen-bit values, in order.
+__attribute__((target("avx2"), always_inline)) inline __m128i Narrow(__m256i v) {
+    return _mm_packs_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+}
+
+__attribute__((target("avx2"))) std::size_t WriteBytesWide(const Color* source, std::size_t count,
+                                                           std::uint8_t* out) {
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const float* from = &source[i].r;
+        const __m128i first =
+            _mm_packus_epi16(Narrow(ConvertWide(from)), Narrow(ConvertWide(from + 8)));
+        const __m128i second =
+            _mm_packus_epi16(Narrow(ConvertWide(from + 16)), Narrow(ConvertWide(from + 24)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), first);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i + 16), second);
+    }
+    return i;
+}
+
+bool WideConversion() {
+    static const bool wide = __builtin_cpu_supports("avx2") != 0;
+    return wide;
+}
+#endif
+
 void WriteBytes(const Color* source, std::size_t count, std::uint8_t* out) {
     std::size_t i = 0;
+#if defined(SEAFINDS_WIDE_CONVERSION)
+    if (count >= 8 && WideConversion()) i = WriteBytesWide(source, count, out);
+#endif
 #if defined(__SSE2__)
     static_assert(sizeof(Color) == 4 * sizeof(float), "a colour is four packed floats");
     // Four texels at a time, each step ToByte's own: max(x, 0) and min(x, 1) choose as

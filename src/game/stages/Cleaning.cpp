@@ -363,6 +363,11 @@ engine::Routine Cleaning::EndEquipment() {
     if (Manager* manager = Manager::Instance(GetEngine())) manager->NextScene(currentObject);
 }
 
+void Cleaning::OnCreate() {
+    textureData.color.assign(kPixelCount, engine::Color::Clear());
+    textureData.color.clear();  // the storage stays
+}
+
 void Cleaning::OnDestroy() {
     spray_.Stop(GetEngine());
 }
