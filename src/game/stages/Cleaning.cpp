@@ -293,11 +293,15 @@ void Cleaning::Clean(int cx, int cy, int r) {
 }
 
 void Cleaning::CleanAll() {
+    // Without a branch per pixel (the frame that ends the stage runs it over the whole
+    // buffer): a pixel with dirt left takes the mark, any other keeps its alpha.
+    int washed = 0;
     for (engine::Color& pixel : textureData.color) {
-        if (pixel.a == 0.0f || pixel.a == kWashedMark) continue;
-        pixel.a = kWashedMark;
-        ++washedPixels_;
+        const bool dirty = pixel.a != 0.0f && pixel.a != kWashedMark;
+        pixel.a = dirty ? kWashedMark : pixel.a;
+        washed += dirty ? 1 : 0;
     }
+    washedPixels_ += washed;
     UploadAll();
 }
 
