@@ -8,6 +8,7 @@
 
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/internal/BulletMath.h"
+#include "engine/physics/internal/MeshView.h"
 #include "engine/physics/internal/RayShapes.h"
 #include "engine/runtime/Engine.h"
 
@@ -181,32 +182,21 @@ struct TriangleTry : btTriangleConvexcastCallback {
 
 // A mesh of just one triangle, for the library's sweep to report that triangle's hit
 // exactly as it does among all the mesh's triangles.
-class OneTriangle final : public btConcaveShape {
+class OneTriangle final : public MeshView {
 public:
     OneTriangle(const btConcaveShape& mesh, const btVector3 (&corners)[3], int part, int index)
-        : mesh_(mesh), corners_{corners[0], corners[1], corners[2]}, part_(part), index_(index) {
-        // A concave kind the library gives no path of its own (its custom kind is taken
-        // by its distance-field shapes).
-        m_shapeType = FAST_CONCAVE_MESH_PROXYTYPE;
-        m_collisionMargin = mesh.getMargin();
-    }
+        : MeshView(mesh),
+          corners_{corners[0], corners[1], corners[2]},
+          part_(part),
+          index_(index) {}
     void processAllTriangles(btTriangleCallback* callback, const btVector3& /*aabbMin*/,
                              const btVector3& /*aabbMax*/) const override {
         btVector3 corners[3] = {corners_[0], corners_[1], corners_[2]};
         callback->processTriangle(corners, part_, index_);
     }
-    void getAabb(const btTransform& pose, btVector3& aabbMin, btVector3& aabbMax) const override {
-        mesh_.getAabb(pose, aabbMin, aabbMax);
-    }
-    void setLocalScaling(const btVector3& /*scaling*/) override {}
-    const btVector3& getLocalScaling() const override { return mesh_.getLocalScaling(); }
-    void calculateLocalInertia(btScalar mass, btVector3& inertia) const override {
-        mesh_.calculateLocalInertia(mass, inertia);
-    }
     const char* getName() const override { return "OneTriangle"; }
 
 private:
-    const btConcaveShape& mesh_;
     btVector3 corners_[3];
     int part_;
     int index_;

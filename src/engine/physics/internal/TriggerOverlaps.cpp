@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/physics/internal/ConvexOverlap.h"
+#include "engine/physics/internal/MeshView.h"
 #include "engine/physics/internal/TriggerEvents.h"
 
 namespace engine {
@@ -36,29 +37,16 @@ constexpr btScalar kTriangleAllowance = 0.005f;  // metres
 // order, only the triangles that reach into the trigger's own bounds, and none once a
 // triangle has touched: any other could not touch, and once one has, the answer stands.
 // Each triangle handed on is tried by the library exactly as among all of them.
-class TrianglesTowardTrigger final : public btConcaveShape {
+class TrianglesTowardTrigger final : public MeshView {
 public:
     TrianglesTowardTrigger(const btConcaveShape& mesh, const btTransform& meshToTrigger,
                            const btVector3& lo, const btVector3& hi, const bool& touched)
-        : mesh_(mesh), toTrigger_(meshToTrigger), lo_(lo), hi_(hi), touched_(touched) {
-        // A concave kind the library gives no path of its own (its custom kind is taken
-        // by its distance-field shapes).
-        m_shapeType = FAST_CONCAVE_MESH_PROXYTYPE;
-        m_collisionMargin = mesh.getMargin();
-    }
+        : MeshView(mesh), toTrigger_(meshToTrigger), lo_(lo), hi_(hi), touched_(touched) {}
 
     void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
                              const btVector3& aabbMax) const override {
         Gate gate(*this, *callback);
-        mesh_.processAllTriangles(&gate, aabbMin, aabbMax);
-    }
-    void getAabb(const btTransform& pose, btVector3& aabbMin, btVector3& aabbMax) const override {
-        mesh_.getAabb(pose, aabbMin, aabbMax);
-    }
-    void setLocalScaling(const btVector3& /*scaling*/) override {}
-    const btVector3& getLocalScaling() const override { return mesh_.getLocalScaling(); }
-    void calculateLocalInertia(btScalar mass, btVector3& inertia) const override {
-        mesh_.calculateLocalInertia(mass, inertia);
+        Mesh().processAllTriangles(&gate, aabbMin, aabbMax);
     }
     const char* getName() const override { return "TrianglesTowardTrigger"; }
 
@@ -84,7 +72,6 @@ private:
         btTriangleCallback& next;
     };
 
-    const btConcaveShape& mesh_;
     btTransform toTrigger_;
     btVector3 lo_;
     btVector3 hi_;

@@ -82,36 +82,17 @@ TEST(Casts, WalkingTheBroadphaseFindsWhatCastingAgainstEveryColliderFinds) {
 // cluster, some starting inside it, some as long as a chisel's strike.
 TEST(Casts, ASphereSweptPastMeshesHitsWhatTheLibrarysSweepOfEveryTriangleHits) {
     Engine engine;
-    Scene& scene = engine.GetScene();
-    const MeshPtr meshes[] = {MakeSphere(0.15f, 12, 8), MakeSphere(0.1f, 24, 12), MakeQuad(),
-                              MakeCube(0.3f)};
     std::mt19937 rng(5);
-    const auto uniform = [&rng](float lo, float hi) {
-        return std::uniform_real_distribution<float>(lo, hi)(rng);
-    };
-    std::vector<Node*> kinematic;
-    for (int i = 0; i < 14; ++i) {
-        Node& node = scene.CreateNode("piece" + std::to_string(i));
-        node.GetTransform().SetPosition(
-            {uniform(-0.35f, 0.35f), uniform(-0.35f, 0.35f), uniform(-0.35f, 0.35f)});
-        node.GetTransform().SetEulerAngles(
-            {uniform(-180, 180), uniform(-180, 180), uniform(-180, 180)});
-        node.GetTransform().SetLocalScale(
-            {uniform(0.5f, 1.6f), uniform(0.5f, 1.6f), uniform(0.5f, 1.6f)});
-        node.AddComponent<MeshCollider>(meshes[static_cast<std::size_t>(i) % 4]);
-        if (i % 3 == 0) {
-            node.AddComponent<Rigidbody>().SetKinematic(true);
-            kinematic.push_back(&node);
-        }
-    }
+    const auto uniform = [&rng](float lo, float hi) { return Draw(rng, lo, hi); };
+    const std::vector<Node*> kinematic = MakeMeshCluster(
+        engine.GetScene(), rng,
+        {MakeSphere(0.15f, 12, 8), MakeSphere(0.1f, 24, 12), MakeQuad(), MakeCube(0.3f)}, 14, 0.35f,
+        3);
     PhysicsWorld& world = PhysicsWorld::Of(engine);
     int hits = 0;
     int misses = 0;
     for (int step = 0; step < 6; ++step) {
-        for (Node* node : kinematic) {
-            node->GetTransform().SetEulerAngles(
-                {uniform(-180, 180), uniform(-180, 180), uniform(-180, 180)});
-        }
+        for (Node* node : kinematic) TurnAtRandom(*node, rng);
         engine.Step(kStep);
         for (int i = 0; i < 40; ++i) {
             // Aimed past the cluster's middle by up to a little more than its size.

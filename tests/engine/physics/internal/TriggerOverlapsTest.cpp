@@ -56,26 +56,10 @@ TEST(TriggerOverlaps, ATriggerTouchesTheMeshesTheLibrarysTestOfEveryTriangleSays
     Engine engine;
     Scene& scene = engine.GetScene();
     std::mt19937 rng(9);
-    const auto uniform = [&rng](float lo, float hi) {
-        return std::uniform_real_distribution<float>(lo, hi)(rng);
-    };
-    const MeshPtr meshes[] = {MakeSphere(0.3f, 16, 8), MakeQuad(), MakeCube(0.6f),
-                              MakeSphere(0.2f, 24, 12)};
-    std::vector<Node*> kinematic;
-    for (int i = 0; i < 10; ++i) {
-        Node& node = scene.CreateNode("mesh" + std::to_string(i));
-        node.GetTransform().SetPosition(
-            {uniform(-0.8f, 0.8f), uniform(-0.8f, 0.8f), uniform(-0.8f, 0.8f)});
-        node.GetTransform().SetEulerAngles(
-            {uniform(-180, 180), uniform(-180, 180), uniform(-180, 180)});
-        node.GetTransform().SetLocalScale(
-            {uniform(0.5f, 1.6f), uniform(0.5f, 1.6f), uniform(0.5f, 1.6f)});
-        node.AddComponent<MeshCollider>(meshes[static_cast<std::size_t>(i) % 4]);
-        if (i % 2 == 0) {
-            node.AddComponent<Rigidbody>().SetKinematic(true);
-            kinematic.push_back(&node);
-        }
-    }
+    const auto uniform = [&rng](float lo, float hi) { return Draw(rng, lo, hi); };
+    const std::vector<Node*> kinematic = MakeMeshCluster(
+        scene, rng, {MakeSphere(0.3f, 16, 8), MakeQuad(), MakeCube(0.6f), MakeSphere(0.2f, 24, 12)},
+        10, 0.8f, 2);
     std::vector<Node*> triggers;
     for (int i = 0; i < 6; ++i) {
         Node& node = scene.CreateNode("trigger" + std::to_string(i));
@@ -103,14 +87,10 @@ TEST(TriggerOverlaps, ATriggerTouchesTheMeshesTheLibrarysTestOfEveryTriangleSays
         for (Node* node : triggers) {
             node->GetTransform().SetPosition(
                 {uniform(-1.2f, 1.2f), uniform(-1.2f, 1.2f), uniform(-1.2f, 1.2f)});
-            node->GetTransform().SetEulerAngles(
-                {uniform(-180, 180), uniform(-180, 180), uniform(-180, 180)});
+            TurnAtRandom(*node, rng);
         }
         if (step % 4 == 0) {
-            for (Node* node : kinematic) {
-                node->GetTransform().SetEulerAngles(
-                    {uniform(-180, 180), uniform(-180, 180), uniform(-180, 180)});
-            }
+            for (Node* node : kinematic) TurnAtRandom(*node, rng);
         }
         engine.Step(kStep);
         const std::vector<WorldProbe::Pair> found = WorldProbe::StepPairs(world);
