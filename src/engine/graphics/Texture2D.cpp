@@ -7,6 +7,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define SEAFINDS_WIDE_CONVERSION 1
+#endif
 
 namespace engine {
 namespace {
@@ -15,8 +19,53 @@ int ClampSize(int size) {
     return std::clamp(size, 1, Texture2D::kMaxSize);
 }
 
+#if defined(SEAFINDS_WIDE_CONVERSION)
+// WriteBytes' loop eight channels at a time, where the processor has the wider registers
+// (chosen once, when the program first converts): each step the same instruction as in
+// the four-wide loop below, so every byte is the same.
+__attribute__((target("avx2"), always_inline)) inline __m256i ConvertWide(const float* from) {
+    const __m256 c = _mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(from), _mm256_setzero_ps()),
+                                   _mm256_set1_ps(1.0f));
+    const __m256 scaled = _mm256_mul_ps(c, _mm256_set1_ps(255.0f));
+    const __m256i whole = _mm256_cvttps_epi32(scaled);
+    const __m256 fraction = _mm256_sub_ps(scaled, _mm256_cvtepi32_ps(whole));
+    const __m256i round = _mm256_and_si256(
+        _mm256_castps_si256(_mm256_cmp_ps(fraction, _mm256_set1_ps(0.5f), _CMP_GE_OS)),
+        _mm256_set1_epi32(1));
+    return _mm256_add_epi32(whole, round);
+}
+
+// Two texels' channels as sixteen-bit values, in order.
+__attribute__((target("avx2"), always_inline)) inline __m128i Narrow(__m256i v) {
+    return _mm_packs_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+}
+
+__attribute__((target("avx2"))) std::size_t WriteBytesWide(const Color* source, std::size_t count,
+                                                           std::uint8_t* out) {
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const float* from = &source[i].r;
+        const __m128i first =
+            _mm_packus_epi16(Narrow(ConvertWide(from)), Narrow(ConvertWide(from + 8)));
+        const __m128i second =
+            _mm_packus_epi16(Narrow(ConvertWide(from + 16)), Narrow(ConvertWide(from + 24)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), first);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i + 16), second);
+    }
+    return i;
+}
+
+bool WideConversion() {
+    static const bool wide = __builtin_cpu_supports("avx2") != 0;
+    return wide;
+}
+#endif
+
 void WriteBytes(const Color* source, std::size_t count, std::uint8_t* out) {
     std::size_t i = 0;
+#if defined(SEAFINDS_WIDE_CONVERSION)
+    if (count >= 8 && WideConversion()) i = WriteBytesWide(source, count, out);
+#endif
 #if defined(__SSE2__)
     static_assert(sizeof(Color) == 4 * sizeof(float), "a colour is four packed floats");
     // Four texels at a time, each step ToByte's own: max(x, 0) and min(x, 1) choose as
@@ -64,7 +113,28 @@ void Downsample(const Color* src, int srcWidth, int srcHeight, Color* dst, int d
     for (int y = y0; y <= y1; ++y) {
         const int sy0 = std::min(2 * y, srcHeight - 1);
         const int sy1 = y == dstHeight - 1 ? srcHeight - 1 : std::min(2 * y + 1, srcHeight - 1);
-        for (int x = x0; x <= x1; ++x) {
+        int x = x0;
+#if defined(__SSE2__)
+        // Where a texel averages a plain 2 x 2 block (all but a leftover line), four
+        // channels at a time: the same sums in the same order, then the same product.
+        if (sy1 == sy0 + 1) {
+            const float* above = &src[static_cast<std::size_t>(sy0) * srcWidth].r;
+            const float* below = &src[static_cast<std::size_t>(sy1) * srcWidth].r;
+            float* out = &dst[static_cast<std::size_t>(y) * dstWidth].r;
+            const __m128 quarter = _mm_set1_ps(0.25f);
+            // An odd width folds its leftover column into the last texel.
+            const int last = std::min(x1, dstWidth - 1 - srcWidth % 2);
+            for (; x <= last; ++x) {
+                const std::size_t at = 8 * static_cast<std::size_t>(x);
+                __m128 sum = _mm_add_ps(_mm_setzero_ps(), _mm_loadu_ps(above + at));
+                sum = _mm_add_ps(sum, _mm_loadu_ps(above + at + 4));
+                sum = _mm_add_ps(sum, _mm_loadu_ps(below + at));
+                sum = _mm_add_ps(sum, _mm_loadu_ps(below + at + 4));
+                _mm_storeu_ps(out + 4 * static_cast<std::size_t>(x), _mm_mul_ps(sum, quarter));
+            }
+        }
+#endif
+        for (; x <= x1; ++x) {
             const int sx0 = std::min(2 * x, srcWidth - 1);
             const int sx1 = x == dstWidth - 1 ? srcWidth - 1 : std::min(2 * x + 1, srcWidth - 1);
             Color sum{};
@@ -103,6 +173,40 @@ std::uint8_t Texture2D::ToByte(float value) {
 Texture2D::Texture2D(int width, int height, bool mipChain, std::string name)
     : width_(ClampSize(width)), height_(ClampSize(height)), name_(std::move(name)) {
     pixels_.assign(PixelCount(), Color::Clear());
+    MakeLevels(mipChain);
+}
+
+Texture2D::Texture2D(const Texture2D& source, std::string name)
+    : width_(source.width_), height_(source.height_), name_(std::move(name)) {
+    if (source.readable_ && source.uploadCurrent_ &&
+        source.levels_.size() == ChainLength(width_, height_)) {
+        pixels_ = source.pixels_;
+        scratch_ = source.scratch_;
+        bytes_ = source.bytes_;
+        levels_ = source.levels_;
+        version_ = 1;  // as after its one Apply
+        return;
+    }
+    if (source.readable_) {
+        pixels_ = source.pixels_;
+    } else {
+        pixels_.assign(PixelCount(), Color::Clear());
+    }
+    MakeLevels(true);
+    Apply();
+}
+
+std::size_t Texture2D::ChainLength(int width, int height) {
+    std::size_t levels = 1;
+    while (width > 1 || height > 1) {
+        width = std::max(1, width / 2);
+        height = std::max(1, height / 2);
+        ++levels;
+    }
+    return levels;
+}
+
+void Texture2D::MakeLevels(bool mipChain) {
     std::size_t bytes = 0;
     std::size_t floats = 0;
     int w = width_;
@@ -163,12 +267,14 @@ bool Texture2D::SetPixels(std::span<const Color> pixels) {
     if (!readable_ || pixels.size() != pixels_.size()) return false;
     if (pixels.data() == pixels_.data()) return true;  // its own pixels
     std::copy(pixels.begin(), pixels.end(), pixels_.begin());
+    uploadCurrent_ = false;
     return true;
 }
 
 bool Texture2D::SetPixel(int x, int y, Color color) {
     if (!readable_ || x < 0 || y < 0 || x >= width_ || y >= height_) return false;
     pixels_[static_cast<std::size_t>(y) * width_ + x] = color;
+    uploadCurrent_ = false;
     return true;
 }
 
@@ -189,8 +295,10 @@ bool Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable) {
         }
     }
     ++version_;
+    uploadCurrent_ = updateMipmaps;
     if (makeNoLongerReadable) {
         readable_ = false;
+        uploadCurrent_ = false;
         std::vector<Color>().swap(pixels_);
         std::vector<Color>().swap(scratch_);
     }

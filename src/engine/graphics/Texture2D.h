@@ -42,6 +42,16 @@ public:
     // kMaxSize are clamped into that range (a zero or negative size gives 1). With
     // mipChain the uploaded form has levels down to 1 x 1.
     Texture2D(int width, int height, bool mipChain = true, std::string name = "Texture");
+    // An uploaded copy of `source` (a copy of a texture made in one frame): a texture of
+    // its size with a chain of mip levels holding its readable pixels (transparent black
+    // when it is no longer readable), exactly as if made, given them with SetPixels and
+    // uploaded with Apply() (version 1); its wrap and filter are the defaults. When
+    // `source` has a mip chain and its upload is of its pixels as they are (nothing
+    // written since its last Apply with mip levels), that upload is copied instead of
+    // being made again: the same bytes, without converting every pixel.
+    Texture2D(const Texture2D& source, std::string name);
+    Texture2D(const Texture2D&) = delete;
+    Texture2D& operator=(const Texture2D&) = delete;
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -109,6 +119,10 @@ private:
         std::size_t floatOffset = 0;  // into scratch_ (levels 1 and below)
     };
     std::size_t WrapIndex(int x, int y, int width, int height) const;
+    // Lays out the levels and clears the uploaded form and the lower levels' floats.
+    void MakeLevels(bool mipChain);
+    // How many levels a chain of mip levels down to 1 x 1 has for a width and height.
+    static std::size_t ChainLength(int width, int height);
 
     int width_ = 1;
     int height_ = 1;
@@ -116,6 +130,9 @@ private:
     TextureWrap wrap_ = TextureWrap::Repeat;
     TextureFilter filter_ = TextureFilter::Trilinear;
     bool readable_ = true;
+    // The uploaded form and the lower levels' floats are what Apply() with mip levels
+    // makes of the readable form as it is now (so an uploaded copy may copy them).
+    bool uploadCurrent_ = true;
     std::uint64_t version_ = 0;
     std::vector<Color> pixels_;        // readable form, top level
     std::vector<Color> scratch_;       // float form of the lower levels, for Apply

@@ -179,8 +179,12 @@ std::vector<WorldProbe::Pair> WorldProbe::StepPairs(const PhysicsWorld& world) {
 }
 
 std::vector<WorldProbe::Pair> WorldProbe::ExhaustivePairs(PhysicsWorld& world) {
+    return ExhaustivePairs(world, Tests::Same);
+}
+
+std::vector<WorldProbe::Pair> WorldProbe::ExhaustivePairs(PhysicsWorld& world, Tests tests) {
     std::vector<TriggerOverlaps::SlotPair> slots;
-    world.impl_->overlaps.ExhaustivePairs(slots);
+    world.impl_->overlaps.ExhaustivePairs(slots, tests == Tests::General);
     const std::vector<ColliderRecord>& records = world.impl_->state.colliders;
     std::vector<Pair> pairs;
     pairs.reserve(slots.size());
@@ -204,10 +208,12 @@ std::optional<RaycastHit> WorldProbe::ExhaustiveRaycast(PhysicsWorld& world, Vec
 std::optional<RaycastHit> WorldProbe::ExhaustiveSphereCast(PhysicsWorld& world, Vec3 origin,
                                                            float radius, Vec3 direction,
                                                            float maxDistance,
-                                                           std::uint32_t layerMask) {
+                                                           std::uint32_t layerMask, Tests tests) {
     world.impl_->bodies.SyncAll();
     return world.impl_->casts.SphereCast(origin, radius, direction, maxDistance, layerMask,
-                                         Casts::Search::EveryCollider);
+                                         tests == Tests::Same
+                                             ? Casts::Search::EveryCollider
+                                             : Casts::Search::EveryColliderGeneralTests);
 }
 
 namespace {

@@ -201,49 +201,58 @@ engine::Routine Cleaning::TouchingRoutine() {
 // --- Dirt ----------------------------------------------------------------------------------
 
 void Cleaning::SetData() {
-    textureData.color.assign(kPixelCount, engine::Color::Clear());
     textureData.targetTexture = nullptr;
     dirtyPixels_ = 0;
     washedPixels_ = 0;
     changed_ = {};
+    // Unless the find's dirt is copied in below, there is nothing to wash.
+    const auto nothing = [this] { textureData.color.assign(kPixelCount, engine::Color::Clear()); };
 
     CollectableObject* find = currentObject.Get();
-    if (find == nullptr) return;
+    if (find == nullptr) return nothing();
     const std::string name =
         "Cleaning '" + GetNode().Name() + "': find '" + find->GetNode().Name() + "': ";
     auto* renderer = find->GetNode().GetComponent<engine::MeshRenderer>();
     if (renderer == nullptr) {
         GetEngine().Log().Error(name + "no MeshRenderer on its node; nothing to wash");
-        return;
+        return nothing();
     }
     const std::vector<engine::MaterialPtr>& materials = renderer->Materials();
     engine::Material* dirt = materials.size() > kDirtSlot ? materials[kDirtSlot].get() : nullptr;
     if (dirt == nullptr) {
         GetEngine().Log().Error(name + "its MeshRenderer has no second material; nothing to wash");
-        return;
+        return nothing();
     }
     if (const std::optional<std::string> problem = DirtTextureProblem(*dirt)) {
         GetEngine().Log().Error(name + *problem + "; nothing to wash");
-        return;
+        return nothing();
     }
     const engine::TexturePtr source = dirt->GetTexture(engine::properties::kMainTex);
-    source->GetPixels(textureData.color);
-    for (const engine::Color& pixel : textureData.color) {
-        if (pixel.a == 0.0f) continue;
-        ++dirtyPixels_;
-        if (pixel.a == kWashedMark) ++washedPixels_;
+    // Copied and counted in one pass (a megabyte of floats, in the frame the find is
+    // handed over); the buffer keeps its size from find to find.
+    const std::span<const engine::Color> from = source->Pixels();
+    textureData.color.resize(kPixelCount);
+    engine::Color* to = textureData.color.data();
+    int dirty = 0;
+    int washed = 0;
+    for (std::size_t i = 0; i < kPixelCount; ++i) {
+        const engine::Color pixel = from[i];
+        to[i] = pixel;
+        dirty += pixel.a != 0.0f ? 1 : 0;
+        washed += pixel.a == kWashedMark ? 1 : 0;
     }
+    dirtyPixels_ = dirty;
+    washedPixels_ = washed;
     if (dirtyPixels_ == 0) {
         GetEngine().Log().Error(name + "its dirt texture '" + source->Name() +
                                 "' has no pixel of non-zero alpha; nothing to wash");
     }
 
-    auto target = std::make_shared<engine::Texture2D>(kTextureSize, kTextureSize, true,
-                                                      source->Name() + " (washing)");
+    // An uploaded copy of the dirt (its upload copied too, when it is of the pixels).
+    auto target = std::make_shared<engine::Texture2D>(*source, source->Name() + " (washing)");
     target->SetWrap(source->Wrap());
     target->SetFilter(source->Filter());
     textureData.targetTexture = target;
-    UploadAll();
     dirt->SetTexture(engine::properties::kMainTex, target);
 }
 
@@ -284,11 +293,15 @@ void Cleaning::Clean(int cx, int cy, int r) {
 }
 
 void Cleaning::CleanAll() {
+    // Without a branch per pixel (the frame that ends the stage runs it over the whole
+    // buffer): a pixel with dirt left takes the mark, any other keeps its alpha.
+    int washed = 0;
     for (engine::Color& pixel : textureData.color) {
-        if (pixel.a == 0.0f || pixel.a == kWashedMark) continue;
-        pixel.a = kWashedMark;
-        ++washedPixels_;
+        const bool dirty = pixel.a != 0.0f && pixel.a != kWashedMark;
+        pixel.a = dirty ? kWashedMark : pixel.a;
+        washed += dirty ? 1 : 0;
     }
+    washedPixels_ += washed;
     UploadAll();
 }
 
@@ -352,6 +365,11 @@ engine::Routine Cleaning::EndEquipment() {
     }
     if (engine::Node* content = sceneParent.Get()) Extensions::Hide(*content);
     if (Manager* manager = Manager::Instance(GetEngine())) manager->NextScene(currentObject);
+}
+
+void Cleaning::OnCreate() {
+    textureData.color.assign(kPixelCount, engine::Color::Clear());
+    textureData.color.clear();  // the storage stays
 }
 
 void Cleaning::OnDestroy() {

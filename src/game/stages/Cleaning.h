@@ -68,7 +68,9 @@ public:
         // The writable 256 x 256 copy of the dirt texture the find shows from SetData on.
         engine::TexturePtr targetTexture;
         // One colour per pixel, row by row from the bottom-left: pixel (x, y) is entry
-        // x + 256 * y. Empty until the first SetData.
+        // x + 256 * y. Empty until the first SetData (its storage is made, and written
+        // once, when the stage is created with the scene, so that no hand-over in play
+        // waits for fresh memory).
         std::vector<engine::Color> color;
     };
 
@@ -101,6 +103,7 @@ public:
     void Untouched(engine::Vec2 position);  // stops the water, its sound and "TouchingRoutine"
 
     // Stops the spray's sound if it still runs (a scene that goes mid-spray).
+    void OnCreate() override;
     void OnDestroy() override;
 
     // Takes the current find's dirt texture into the buffer and puts a writable copy in

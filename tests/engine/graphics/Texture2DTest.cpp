@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <span>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -171,6 +172,69 @@ TEST(Texture2D, ApplyRebuildsTheMipLevelsWithABoxFilter) {
     EXPECT_EQ(flat.GetPixel32(0, 0, 5), Color32{});
 }
 
+// Every texel of every lower level, for sizes even and odd, wide and narrow, is its block
+// of the level above summed in reading order (rows from the bottom, each left to right)
+// and scaled by one over the block's size, then rounded to bytes: the very numbers, not
+// nearly them.
+TEST(Texture2D, EveryMipTexelIsTheAverageOfItsBlockToTheBit) {
+    struct Size {
+        int width;
+        int height;
+    };
+    for (const Size size : {Size{256, 256}, Size{2, 2}, Size{7, 5}, Size{33, 2}, Size{1, 9},
+                            Size{64, 3}, Size{5, 8}, Size{3, 3}}) {
+        Texture2D texture(size.width, size.height);
+        std::vector<Color> level(texture.PixelCount());
+        std::uint32_t state = 777u;
+        const auto value = [&state] {
+            state = state * 1664525u + 1013904223u;
+            // Now and then outside 0 to 1, as a tint may leave it.
+            return static_cast<float>(state >> 8) / static_cast<float>(1u << 24) * 1.2f - 0.1f;
+        };
+        for (Color& c : level) c = {value(), value(), value(), value()};
+        texture.SetPixels(level);
+        texture.Apply();
+        int w = size.width;
+        int h = size.height;
+        for (int mip = 1; mip < texture.MipCount(); ++mip) {
+            const int nw = std::max(1, w / 2);
+            const int nh = std::max(1, h / 2);
+            std::vector<Color> next(static_cast<std::size_t>(nw) * nh);
+            for (int y = 0; y < nh; ++y) {
+                const int sy0 = std::min(2 * y, h - 1);
+                const int sy1 = y == nh - 1 ? h - 1 : std::min(2 * y + 1, h - 1);
+                for (int x = 0; x < nw; ++x) {
+                    const int sx0 = std::min(2 * x, w - 1);
+                    const int sx1 = x == nw - 1 ? w - 1 : std::min(2 * x + 1, w - 1);
+                    Color sum{};
+                    for (int sy = sy0; sy <= sy1; ++sy) {
+                        for (int sx = sx0; sx <= sx1; ++sx) {
+                            sum = sum + level[static_cast<std::size_t>(sy) * w + sx];
+                        }
+                    }
+                    const float count = static_cast<float>((sx1 - sx0 + 1) * (sy1 - sy0 + 1));
+                    next[static_cast<std::size_t>(y) * nw + x] = sum * (1.0f / count);
+                }
+            }
+            ASSERT_EQ(texture.MipWidth(mip), nw);
+            ASSERT_EQ(texture.MipHeight(mip), nh);
+            for (int y = 0; y < nh; ++y) {
+                for (int x = 0; x < nw; ++x) {
+                    const Color& c = next[static_cast<std::size_t>(y) * nw + x];
+                    const Color32 expected{Texture2D::ToByte(c.r), Texture2D::ToByte(c.g),
+                                           Texture2D::ToByte(c.b), Texture2D::ToByte(c.a)};
+                    ASSERT_EQ(Bytes(texture, x, y, mip), expected)
+                        << size.width << " x " << size.height << " level " << mip << " texel " << x
+                        << ", " << y;
+                }
+            }
+            level = std::move(next);
+            w = nw;
+            h = nh;
+        }
+    }
+}
+
 TEST(Texture2D, WrongSizedBuffersAndOutsidePixelsAreRefusedWithoutChanges) {
     Texture2D texture(2, 2);
     const std::vector<Color> pixels(4, Color::White());
@@ -234,6 +298,91 @@ void ExpectSameUpload(const Texture2D& a, const Texture2D& b, const char* what) 
         ASSERT_TRUE(std::equal(x.begin(), x.end(), y.begin(), y.end()))
             << what << ", level " << level;
     }
+}
+
+// An uploaded copy is, level by level and byte for byte, a texture made clear, given the
+// source's pixels and uploaded, whatever state the source's own upload is in: current,
+// stale (written since), without mip levels, never made, or released; and region uploads
+// of the copy afterwards stay equal to whole ones (its lower levels' floats are right).
+TEST(Texture2D, AnUploadedCopyIsTheTextureGivenTheSourcesPixelsAndUploaded) {
+    const auto noise = [](Texture2D& t, std::uint32_t seed) {
+        std::uint32_t state = seed;
+        for (int y = 0; y < t.Height(); ++y) {
+            for (int x = 0; x < t.Width(); ++x) {
+                const auto next = [&state] {
+                    state = state * 1664525u + 1013904223u;
+                    return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+                };
+                t.SetPixel(x, y, {next(), next(), next(), next()});
+            }
+        }
+    };
+    const auto expectCopy = [](Texture2D& copy, const std::vector<Color>& pixels,
+                               const std::string& what) {
+        Texture2D made(copy.Width(), copy.Height(), true, "made");
+        ASSERT_TRUE(made.SetPixels(pixels));
+        made.Apply();
+        EXPECT_EQ(copy.Version(), 1u) << what;
+        EXPECT_TRUE(
+            std::equal(copy.Pixels().begin(), copy.Pixels().end(), pixels.begin(), pixels.end()))
+            << what;
+        ExpectSameUpload(copy, made, what.c_str());
+        // Later washing uploads of the copy, by region, against whole ones.
+        for (int round = 0; round < 3; ++round) {
+            const int x0 = (round * 5) % copy.Width();
+            const int y0 = (round * 3) % copy.Height();
+            const Color c{0.1f * static_cast<float>(round), 0.9f, 0.3f, 0.001f};
+            copy.SetPixel(x0, y0, c);
+            made.SetPixel(x0, y0, c);
+            copy.ApplyRegion(x0, y0, 1, 1);
+            made.Apply();
+            ExpectSameUpload(copy, made, (what + ", after a region upload").c_str());
+        }
+    };
+    const auto pixelsOf = [](const Texture2D& t) {
+        return std::vector<Color>(t.Pixels().begin(), t.Pixels().end());
+    };
+
+    Texture2D current(33, 20, true, "current");
+    noise(current, 1u);
+    current.Apply();
+    Texture2D copy(current, "copy");
+    EXPECT_EQ(copy.Name(), "copy");
+    EXPECT_EQ(copy.Wrap(), TextureWrap::Repeat);
+    expectCopy(copy, pixelsOf(current), "of an uploaded source");
+
+    Texture2D stale(16, 16, true, "stale");
+    noise(stale, 2u);
+    stale.Apply();
+    stale.SetPixel(3, 4, {1, 0, 0, 1});  // written since its upload
+    Texture2D ofStale(stale, "copy");
+    expectCopy(ofStale, pixelsOf(stale), "of a source written since its upload");
+
+    Texture2D levelsStale(16, 16, true, "levels stale");
+    noise(levelsStale, 3u);
+    levelsStale.Apply();
+    noise(levelsStale, 4u);
+    levelsStale.Apply(false);  // the top level uploaded, the lower levels not
+    Texture2D ofLevelsStale(levelsStale, "copy");
+    expectCopy(ofLevelsStale, pixelsOf(levelsStale), "of a source uploaded without its levels");
+
+    Texture2D flat(8, 8, false, "flat");
+    noise(flat, 5u);
+    flat.Apply();
+    Texture2D ofFlat(flat, "copy");
+    EXPECT_EQ(ofFlat.MipCount(), 4);
+    expectCopy(ofFlat, pixelsOf(flat), "of a source without mip levels");
+
+    Texture2D fresh(8, 4, true, "fresh");
+    Texture2D ofFresh(fresh, "copy");
+    expectCopy(ofFresh, pixelsOf(fresh), "of a source never uploaded");
+
+    Texture2D released(8, 8, true, "released");
+    noise(released, 6u);
+    released.Apply(true, true);
+    Texture2D ofReleased(released, "copy");
+    EXPECT_TRUE(ofReleased.IsReadable());
+    expectCopy(ofReleased, std::vector<Color>(64, Color::Clear()), "of a released source");
 }
 
 TEST(Texture2D, ARegionUploadEqualsAWholeUpload) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/physics/internal/ConvexOverlap.h"
+#include "engine/physics/internal/MeshView.h"
 #include "engine/physics/internal/TriggerEvents.h"
 
 namespace engine {
@@ -23,6 +24,58 @@ struct MeshContact : btCollisionWorld::ContactResultCallback {
         return 0.0f;
     }
     bool touching = false;
+};
+
+// How far outside a trigger's bounds (its margin in them) a triangle may lie and still be
+// tried: the mesh's margin and a wide allowance for rounding. Nothing farther can touch.
+constexpr btScalar kTriangleAllowance = 0.005f;  // metres
+
+// A triangle mesh as a trigger's test sees it. The library's test tries every triangle in
+// the bounds of the trigger as placed in the mesh's space (for a turned trigger, larger
+// than the trigger), each an iterative distance search, and keeps every contact point
+// found; the test needs only whether one touches. This view hands on, in the mesh's own
+// order, only the triangles that reach into the trigger's own bounds, and none once a
+// triangle has touched: any other could not touch, and once one has, the answer stands.
+// Each triangle handed on is tried by the library exactly as among all of them.
+class TrianglesTowardTrigger final : public MeshView {
+public:
+    TrianglesTowardTrigger(const btConcaveShape& mesh, const btTransform& meshToTrigger,
+                           const btVector3& lo, const btVector3& hi, const bool& touched)
+        : MeshView(mesh), toTrigger_(meshToTrigger), lo_(lo), hi_(hi), touched_(touched) {}
+
+    void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
+                             const btVector3& aabbMax) const override {
+        Gate gate(*this, *callback);
+        Mesh().processAllTriangles(&gate, aabbMin, aabbMax);
+    }
+    const char* getName() const override { return "TrianglesTowardTrigger"; }
+
+private:
+    struct Gate : btTriangleCallback {
+        Gate(const TrianglesTowardTrigger& view, btTriangleCallback& onward)
+            : shape(view), next(onward) {}
+        void processTriangle(btVector3* triangle, int part, int index) override {
+            if (shape.touched_) return;
+            btVector3 lo = shape.toTrigger_ * triangle[0];
+            btVector3 hi = lo;
+            for (int i = 1; i < 3; ++i) {
+                const btVector3 corner = shape.toTrigger_ * triangle[i];
+                lo.setMin(corner);
+                hi.setMax(corner);
+            }
+            for (int i = 0; i < 3; ++i) {
+                if (lo[i] > shape.hi_[i] || hi[i] < shape.lo_[i]) return;
+            }
+            next.processTriangle(triangle, part, index);
+        }
+        const TrianglesTowardTrigger& shape;
+        btTriangleCallback& next;
+    };
+
+    btTransform toTrigger_;
+    btVector3 lo_;
+    btVector3 hi_;
+    const bool& touched_;
 };
 
 bool IsTrigger(const btBroadphaseProxy& proxy) {
@@ -223,7 +276,7 @@ void TriggerOverlaps::Evaluate(std::uint32_t triggerSlot, TriggerCandidate& cand
     candidate.otherStamp = remembered ? body->poseStamp : kNoStamp;
 }
 
-bool TriggerOverlaps::Touches(ColliderRecord& trigger, ColliderRecord& other) {
+bool TriggerOverlaps::Touches(ColliderRecord& trigger, ColliderRecord& other, bool everyTriangle) {
     const btCollisionObject& triggerObject = *trigger.object;
     const auto& triggerShape = static_cast<const btConvexShape&>(*trigger.shape);
     if (other.shape->isConvex()) {
@@ -233,7 +286,24 @@ bool TriggerOverlaps::Touches(ColliderRecord& trigger, ColliderRecord& other) {
     }
     // A triangle mesh: the library's own test, triangle by triangle.
     MeshContact contact;
-    state_.world.contactPairTest(trigger.object.get(), other.object.get(), contact);
+    btCollisionObject& mesh = *other.object;
+    if (!everyTriangle && other.shape->isConcave()) {
+        const auto& triangles = static_cast<const btConcaveShape&>(*other.shape);
+        btVector3 lo;
+        btVector3 hi;
+        triggerShape.getAabb(btTransform::getIdentity(), lo, hi);
+        const btScalar grow = triangles.getMargin() + kTriangleAllowance;
+        const btVector3 reach(grow, grow, grow);
+        const TrianglesTowardTrigger view(
+            triangles, triggerObject.getWorldTransform().inverse() * mesh.getWorldTransform(),
+            lo - reach, hi + reach, contact.touching);
+        // The mesh's object as it is, but seen through the view.
+        btCollisionObject seen = mesh;
+        seen.setCollisionShape(const_cast<TrianglesTowardTrigger*>(&view));
+        state_.world.contactPairTest(trigger.object.get(), &seen, contact);
+        return contact.touching;
+    }
+    state_.world.contactPairTest(trigger.object.get(), &mesh, contact);
     return contact.touching;
 }
 
@@ -254,7 +324,7 @@ bool TriggerOverlaps::Crossed(const btConvexShape& part, const btTransform& star
 
 // ---- The plain search ----------------------------------------------------------------------
 
-void TriggerOverlaps::ExhaustivePairs(std::vector<SlotPair>& out) {
+void TriggerOverlaps::ExhaustivePairs(std::vector<SlotPair>& out, bool everyTriangle) {
     out.clear();
     for (std::uint32_t t = 0; t < state_.colliders.size(); ++t) {
         ColliderRecord& trigger = state_.colliders[t];
@@ -278,7 +348,7 @@ void TriggerOverlaps::ExhaustivePairs(std::vector<SlotPair>& out) {
                                                 static_cast<const btConvexShape&>(part), pose);
                     });
             } else if (rec.object != nullptr) {
-                touches = Touches(trigger, rec);
+                touches = Touches(trigger, rec, everyTriangle);
             }
             if (touches) out.emplace_back(std::min(s, t), std::max(s, t));
         }

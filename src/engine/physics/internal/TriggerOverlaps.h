@@ -20,7 +20,8 @@ class TriggerEvents;
 // some that no longer do for a while). Each step then tests the candidates exactly:
 //   - a pair whose sides have not moved since it was last tested keeps that result;
 //   - otherwise boxes and spheres are tested in closed form, other convex shapes by
-//     their distance, triangle meshes triangle by triangle;
+//     their distance, triangle meshes triangle by triangle (only the triangles that
+//     reach into the trigger's bounds, and only until one touches);
 //   - a solid part of a dynamic body that moved further than its swept-motion threshold
 //     (its thinnest extent) in the step, overlaps neither after the last step nor after
 //     this one, but whose motion took it through the trigger, is reported as crossed (an
@@ -53,15 +54,20 @@ public:
 
     // Every trigger against every collider that may pair with it, exactly, where they are
     // now, without the broadphase and without sweeps: the plain search the candidates
-    // must agree with (for checking).
-    void ExhaustivePairs(std::vector<SlotPair>& out);
+    // must agree with (for checking). With everyTriangle, a triangle mesh is tested by the
+    // library's own test of every triangle near the trigger, which the step's trimmed test
+    // must agree with.
+    void ExhaustivePairs(std::vector<SlotPair>& out, bool everyTriangle = false);
 
 private:
     // The trigger that keeps the pair's candidate, and the pair's other side.
     bool Sides(btBroadphaseProxy* a, btBroadphaseProxy* b, std::uint32_t& keeper,
                const btCollisionObject*& other) const;
     void Evaluate(std::uint32_t triggerSlot, TriggerCandidate& candidate);
-    bool Touches(ColliderRecord& trigger, ColliderRecord& other);
+    // Whether a collider touches a trigger now. A triangle mesh has the library's test
+    // tried on just the triangles that reach into the trigger's bounds, until one touches
+    // (the same answer); with everyTriangle, on every triangle the library itself tries.
+    bool Touches(ColliderRecord& trigger, ColliderRecord& other, bool everyTriangle = false);
     bool Crossed(const btConvexShape& part, const btTransform& start, const btTransform& end,
                  const btConvexShape& trigger, const btTransform& pose) const;
 

@@ -25,20 +25,27 @@ public:
 
     // The pairs overlapping as of the last step, sorted.
     static std::vector<Pair> StepPairs(const PhysicsWorld& world);
-    // The pairs an exact test of every trigger against every collider finds now, sorted.
+    // The pairs an exact test of every trigger against every collider finds now, sorted
+    // (with the tests the world's own steps use; see also the overload below).
     static std::vector<Pair> ExhaustivePairs(PhysicsWorld& world);
 
     // Casts against every collider, with the same tests as the world's own casts (which
-    // must agree exactly), or with the simulation library's general test for every shape
-    // (which stops within about a centimetre of the surface).
+    // must agree exactly), or with the simulation library's general test for every shape:
+    // for rays, one that stops within about a centimetre of the surface; for spheres, the
+    // library's sweep of each whole shape, every triangle of a mesh tried (which the
+    // world's own sweeps, trying only the triangles near the path, must match exactly).
     enum class Tests { Same, General };
+    // The same with Tests::General: a triangle mesh has the library's own test of every
+    // triangle near the trigger, which the step's trimmed test must agree with.
+    static std::vector<Pair> ExhaustivePairs(PhysicsWorld& world, Tests tests);
     static std::optional<RaycastHit> ExhaustiveRaycast(PhysicsWorld& world, Vec3 origin,
                                                        Vec3 direction, float maxDistance,
                                                        std::uint32_t layerMask, Tests tests);
     static std::optional<RaycastHit> ExhaustiveSphereCast(PhysicsWorld& world, Vec3 origin,
                                                           float radius, Vec3 direction,
                                                           float maxDistance,
-                                                          std::uint32_t layerMask);
+                                                          std::uint32_t layerMask,
+                                                          Tests tests = Tests::Same);
 
     // Pairs of simulated objects (named by their nodes) whose own bounds overlap and that
     // may pair, but that the broadphase's pair cache lacks, as a reader of the cache would

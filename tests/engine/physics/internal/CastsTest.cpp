@@ -3,6 +3,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/physics/internal/RandomScene.h"
 #include "engine/physics/internal/WorldProbe.h"
@@ -70,6 +71,56 @@ TEST(Casts, WalkingTheBroadphaseFindsWhatCastingAgainstEveryColliderFinds) {
         EXPECT_GT(rayHits, 50) << "seed " << seed;
         EXPECT_GT(sphereHits, 100) << "seed " << seed;
     }
+}
+
+// A sphere swept past triangle meshes tries only the triangles its path comes near, nearest
+// first; its answer must be the library's sweep of every triangle of every mesh to the
+// bit: the same collider, distance, point and normal. The meshes lie in a tight cluster
+// (as a find's mud pieces do), scaled unevenly, turned, static and kinematic, with the
+// degenerate corner triangles a latitude-longitude sphere has at its poles, a flat quad
+// and a cube; the casts come from every side, many of them grazing an edge of the
+// cluster, some starting inside it, some as long as a chisel's strike.
+TEST(Casts, ASphereSweptPastMeshesHitsWhatTheLibrarysSweepOfEveryTriangleHits) {
+    Engine engine;
+    std::mt19937 rng(5);
+    const auto uniform = [&rng](float lo, float hi) { return Draw(rng, lo, hi); };
+    const std::vector<Node*> kinematic = MakeMeshCluster(
+        engine.GetScene(), rng,
+        {MakeSphere(0.15f, 12, 8), MakeSphere(0.1f, 24, 12), MakeQuad(), MakeCube(0.3f)}, 14, 0.35f,
+        3);
+    PhysicsWorld& world = PhysicsWorld::Of(engine);
+    int hits = 0;
+    int misses = 0;
+    for (int step = 0; step < 6; ++step) {
+        for (Node* node : kinematic) TurnAtRandom(*node, rng);
+        engine.Step(kStep);
+        for (int i = 0; i < 40; ++i) {
+            // Aimed past the cluster's middle by up to a little more than its size.
+            const Vec3 toward =
+                glm::normalize(Vec3(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)));
+            const Vec3 aside = glm::normalize(glm::cross(
+                toward, glm::normalize(Vec3(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)))));
+            const float start = i % 8 == 0 ? uniform(0.0f, 0.3f) : uniform(0.5f, 3.0f);
+            const Vec3 origin = -toward * start + aside * uniform(0.0f, 1.2f);
+            const float radius = i % 5 == 0 ? uniform(0.005f, 0.03f) : uniform(0.05f, 0.3f);
+            const float length = i % 4 == 0 ? 100.0f : uniform(0.5f, 8.0f);
+            const std::string what = "step " + std::to_string(step) + " cast " + std::to_string(i);
+            const auto trimmed = world.SphereCast(origin, radius, toward, length);
+            ExpectSameHit(trimmed,
+                          WorldProbe::ExhaustiveSphereCast(world, origin, radius, toward, length,
+                                                           PhysicsWorld::kAllLayers,
+                                                           WorldProbe::Tests::General),
+                          what);
+            ExpectSameHit(trimmed,
+                          WorldProbe::ExhaustiveSphereCast(world, origin, radius, toward, length,
+                                                           PhysicsWorld::kAllLayers),
+                          what + " (every collider)");
+            (trimmed.has_value() ? hits : misses) += 1;
+        }
+    }
+    // Both outcomes, many times over.
+    EXPECT_GT(hits, 60);
+    EXPECT_GT(misses, 20);
 }
 
 // A mesh collider switched on in the middle of play (a find's mud when the chisel comes)

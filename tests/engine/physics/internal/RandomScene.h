@@ -155,4 +155,39 @@ private:
     std::vector<Rigidbody*> dynamic_;
 };
 
+// A random number in [lo, hi) from `rng`.
+inline float Draw(std::mt19937& rng, float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(rng);
+}
+
+// Gives a node a random turn about all three axes.
+inline void TurnAtRandom(Node& node, std::mt19937& rng) {
+    node.GetTransform().SetEulerAngles(
+        {Draw(rng, -180, 180), Draw(rng, -180, 180), Draw(rng, -180, 180)});
+}
+
+// A tight cluster of `count` mesh colliders (the meshes taken in turn) placed within
+// `spread` of the origin, each turned and scaled unevenly at random, as a find's mud
+// pieces are; every `kinematicEvery`-th, from the first, on a kinematic body. Returns
+// those, for a test to turn between steps.
+inline std::vector<Node*> MakeMeshCluster(Scene& scene, std::mt19937& rng,
+                                          const std::vector<MeshPtr>& meshes, int count,
+                                          float spread, int kinematicEvery) {
+    std::vector<Node*> kinematic;
+    for (int i = 0; i < count; ++i) {
+        Node& node = scene.CreateNode("mesh" + std::to_string(i));
+        node.GetTransform().SetPosition(
+            {Draw(rng, -spread, spread), Draw(rng, -spread, spread), Draw(rng, -spread, spread)});
+        TurnAtRandom(node, rng);
+        node.GetTransform().SetLocalScale(
+            {Draw(rng, 0.5f, 1.6f), Draw(rng, 0.5f, 1.6f), Draw(rng, 0.5f, 1.6f)});
+        node.AddComponent<MeshCollider>(meshes[static_cast<std::size_t>(i) % meshes.size()]);
+        if (i % kinematicEvery == 0) {
+            node.AddComponent<Rigidbody>().SetKinematic(true);
+            kinematic.push_back(&node);
+        }
+    }
+    return kinematic;
+}
+
 }  // namespace engine::physics_test

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +44,67 @@ std::string Describe(const std::vector<WorldProbe::Pair>& pairs) {
         text += a->GetNode().Name() + "|" + b->GetNode().Name() + " ";
     }
     return text;
+}
+
+// A trigger against a triangle mesh is the library's test of the triangles near it, cut
+// short to those that reach into the trigger's own bounds and to the first that touches;
+// each step must find exactly the pairs that the library's test of every such triangle
+// finds. Box, sphere and hull triggers, turned and moved every step through a tight
+// cluster of unevenly scaled, turned meshes (static and kinematic), graze, enter and
+// leave them.
+TEST(TriggerOverlaps, ATriggerTouchesTheMeshesTheLibrarysTestOfEveryTriangleSays) {
+    Engine engine;
+    Scene& scene = engine.GetScene();
+    std::mt19937 rng(9);
+    const auto uniform = [&rng](float lo, float hi) { return Draw(rng, lo, hi); };
+    const std::vector<Node*> kinematic = MakeMeshCluster(
+        scene, rng, {MakeSphere(0.3f, 16, 8), MakeQuad(), MakeCube(0.6f), MakeSphere(0.2f, 24, 12)},
+        10, 0.8f, 2);
+    std::vector<Node*> triggers;
+    for (int i = 0; i < 6; ++i) {
+        Node& node = scene.CreateNode("trigger" + std::to_string(i));
+        Collider* trigger = nullptr;
+        switch (i % 3) {
+            case 0:
+                trigger = &node.AddComponent<BoxCollider>(
+                    Vec3(uniform(0.05f, 0.6f), uniform(0.05f, 0.6f), uniform(0.05f, 0.6f)));
+                break;
+            case 1:
+                trigger = &node.AddComponent<SphereCollider>(uniform(0.05f, 0.3f));
+                break;
+            default:
+                trigger = &node.AddComponent<MeshCollider>(MakeSphere(0.25f, 8, 4));
+                break;
+        }
+        trigger->SetTrigger(true);
+        if (i % 2 == 1) node.AddComponent<Rigidbody>().SetKinematic(true);
+        triggers.push_back(&node);
+    }
+    PhysicsWorld& world = PhysicsWorld::Of(engine);
+    std::size_t touching = 0;
+    std::size_t apart = 0;
+    for (int step = 0; step < 120; ++step) {
+        for (Node* node : triggers) {
+            node->GetTransform().SetPosition(
+                {uniform(-1.2f, 1.2f), uniform(-1.2f, 1.2f), uniform(-1.2f, 1.2f)});
+            TurnAtRandom(*node, rng);
+        }
+        if (step % 4 == 0) {
+            for (Node* node : kinematic) TurnAtRandom(*node, rng);
+        }
+        engine.Step(kStep);
+        const std::vector<WorldProbe::Pair> found = WorldProbe::StepPairs(world);
+        const std::vector<WorldProbe::Pair> library =
+            WorldProbe::ExhaustivePairs(world, WorldProbe::Tests::General);
+        ASSERT_EQ(found, library) << "step " << step << "\n found   " << Describe(found)
+                                  << "\n library " << Describe(library);
+        ASSERT_EQ(WorldProbe::ExhaustivePairs(world), library) << "step " << step;
+        touching += found.size();
+        apart += triggers.size() * 10 - found.size();
+    }
+    // Both answers, many times over.
+    EXPECT_GT(touching, 100u);
+    EXPECT_GT(apart, 100u);
 }
 
 // The broadphase's candidates, the skipped tests of pairs that did not move and the
