@@ -88,11 +88,29 @@ std::vector<int> SalesPrinted(const std::string& out) {
     return prices;
 }
 
+// Waits until the run in `dir` has printed its first sale; false when it ended, or
+// `limit` passed, first. The run is not reaped: its status stays for waitpid.
+bool AwaitFirstSale(const fs::path& dir, pid_t pid, std::chrono::duration<float> limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until) {
+        if (!SalesPrinted(ReadAll(dir / "out.txt")).empty()) return true;
+        siginfo_t info{};
+        if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == pid) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
 class Kill : public KeptOnFailure {};
 
 // SEAFINDS_KILLS kills (20 by default) of the bot selling two finds, each at a random
 // moment of such a run (timed once, uninterrupted, on a folder of its own), all on one
-// data directory.
+// data directory. Every third kill waits for the run's first sale and comes at a random
+// moment after it, so that kills land after sales however much slower than the timed
+// run a busy machine makes the others.
 TEST_F(Kill, ASigkillAtAnyMomentLosesNoSaleNoCounterAndLeavesTheRecordingReadable) {
     const std::uint64_t kills = FromEnvironment("SEAFINDS_KILLS", 20);
     const std::vector<std::string> play = {"--headless", "--autoplay", "--finds",
@@ -124,8 +142,14 @@ TEST_F(Kill, ASigkillAtAnyMomentLosesNoSaleNoCounterAndLeavesTheRecordingReadabl
                                            data.string(), "--record", recording.string()});
         const pid_t pid = Start(Dir(), arguments);
         ASSERT_GT(pid, 0);
-        std::this_thread::sleep_for(
-            std::chrono::duration<float>(moments.Range(0.01f, 0.9f * runSeconds)));
+        if (kill % 3 == 0) {
+            AwaitFirstSale(Dir(), pid, std::chrono::duration<float>(20.0f * runSeconds + 10.0f));
+            std::this_thread::sleep_for(
+                std::chrono::duration<float>(moments.Range(0.0f, 0.4f * runSeconds)));
+        } else {
+            std::this_thread::sleep_for(
+                std::chrono::duration<float>(moments.Range(0.01f, 0.9f * runSeconds)));
+        }
         ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
