@@ -102,6 +102,8 @@ void Renderer::Render(engine::Engine& engine, int widthPixels, int heightPixels)
     stats.shadowDrawCalls = hasCamera ? s.scene.ShadowDrawCalls() : 0;
     stats.shadowResolution = hasCamera ? s.scene.ShadowResolution() : 0;
     stats.shadowAreaRadius = hasCamera ? s.scene.ShadowAreaRadius() : 0.0f;
+    stats.shadowTexelMetres = hasCamera ? s.scene.ShadowTexelMetres() : 0.0f;
+    stats.softShadows = hasCamera && s.scene.SoftShadows();
     stats.streamVertices = static_cast<std::uint32_t>(s.vertices.size());
     if (stats.frames % kSweepEveryFrames == 0) {
         s.meshes.Sweep();

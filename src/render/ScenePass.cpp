@@ -40,8 +40,9 @@ using engine::Vec4;
 namespace properties = engine::properties;
 
 constexpr int kParticleTextureSize = 64;
-constexpr float kShadowRimFade = 0.05f;  // share of the map over which shadows fade out
-constexpr float kMaxShadowStep = 2.0f;   // texels between the shadow filter's taps
+constexpr float kShadowRimFade = 0.05f;    // share of the map over which shadows fade out
+constexpr float kMaxShadowStep = 2.0f;     // texels between the shadow filter's taps
+constexpr float kHardShadowTexels = 2.5f;  // softness in texels read by one comparison
 constexpr GLint kMainTextureUnit = MeshPrograms::kMainTextureUnit;
 constexpr GLint kUnderTextureUnit = MeshPrograms::kUnderTextureUnit;
 constexpr GLint kShadowMapUnit = MeshPrograms::kShadowMapUnit;
@@ -343,8 +344,11 @@ void ScenePass::CollectLights(engine::Engine& engine, const engine::Camera& came
     const float texel = shadow_.view.texelUv;
     const float softness = softnessMetres / mapMetres;
     const float step = std::clamp(softness, texel, kMaxShadowStep * texel);
-    // One bilinear comparison already gives an edge a texel wide.
-    shadow_.filter = softness > texel ? ShadowFilter::Soft : ShadowFilter::Hard;
+    // One bilinear comparison already gives an edge a texel wide, and at half the cost
+    // of two: up to kHardShadowTexels of softness its edge is not told from the soft
+    // filter's in the harbour's views (compared in screenshots), so only a softer edge
+    // pays for the second comparison.
+    shadow_.filter = softness > kHardShadowTexels * texel ? ShadowFilter::Soft : ShadowFilter::Hard;
     shadow_.params = {engine::Clamp01(sun->ShadowStrength()), step,
                       sound(sun->ShadowBias(), 0.0f) / shadow_.view.depthRange, kShadowRimFade};
     shadow_.normalBias = sound(sun->ShadowNormalBias(), 0.0f);

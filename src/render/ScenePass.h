@@ -84,6 +84,12 @@ public:
     int ShadowResolution() const { return shadow_.active ? shadow_.resolution : 0; }
     // Radius in metres of the sphere of the scene that map covers; 0 without shadows.
     float ShadowAreaRadius() const { return shadow_.active ? shadow_.areaRadius : 0.0f; }
+    // Metres a texel of that map covers; 0 without shadows.
+    float ShadowTexelMetres() const {
+        return shadow_.active ? shadow_.view.texelUv * shadow_.view.depthRange : 0.0f;
+    }
+    // Whether lit surfaces read that map with the two-comparison filter.
+    bool SoftShadows() const { return shadow_.active && shadow_.filter == ShadowFilter::Soft; }
 
 private:
     enum class Queue : std::uint8_t { Opaque, Layer, Blended };
