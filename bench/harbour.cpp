@@ -83,6 +83,7 @@ void HarbourFrame(benchmark::State& state) {
     bench::DrawFrames(state, engine, renderer, 90, kWidth, kHeight);
     state.counters["meshes"] = renderer.Stats().meshDraws;
     state.counters["casters"] = renderer.Stats().shadowDrawCalls;
+    state.counters["vertexLit"] = renderer.Stats().vertexLitDraws;
     state.counters["texelMm"] = 1000.0 * renderer.Stats().shadowTexelMetres;
     state.counters["soft"] = renderer.Stats().softShadows ? 1 : 0;
     state.SetLabel(std::string(kStageNames[stage]) +

@@ -33,6 +33,16 @@ bool SameOwner(const std::weak_ptr<const engine::Mesh>& owner, const engine::Mes
     return !owner.expired() && !owner.owner_before(mesh) && !mesh.owner_before(owner);
 }
 
+// Whether each triangle's three vertex normals are exactly equal.
+bool FlatTriangles(const engine::Mesh& mesh) {
+    const std::vector<std::uint32_t>& indices = mesh.indices;
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const engine::Vec3& a = mesh.normals[indices[i]];
+        if (mesh.normals[indices[i + 1]] != a || mesh.normals[indices[i + 2]] != a) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 MeshCache::~MeshCache() {
@@ -101,6 +111,7 @@ void MeshCache::Upload(const engine::Mesh& mesh, Entry& entry, engine::Log& log)
     }
 
     GpuMesh& gpu = entry.gpu;
+    gpu.flat = FlatTriangles(*source);
     glGenVertexArrays(1, &gpu.vao);
     glGenBuffers(1, &gpu.vertexBuffer);
     glGenBuffers(1, &gpu.indexBuffer);

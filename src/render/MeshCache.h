@@ -24,6 +24,9 @@ struct GpuMesh {
     GLuint vertexBuffer = 0;
     GLuint indexBuffer = 0;
     bool drawable = false;  // false: the mesh is empty or broken and draws nothing
+    // Every triangle's three vertex normals are equal: a directional light's Lambert term
+    // is the same over each triangle, and a plain surface is lit per vertex.
+    bool flat = false;
 };
 
 // The GPU copies of the meshes the renderer has drawn, keyed by the shared mesh. A mesh is

@@ -99,6 +99,7 @@ void Renderer::Render(engine::Engine& engine, int widthPixels, int heightPixels)
     stats.meshUploads = s.meshes.UploadCount();
     stats.drawCalls = (hasCamera ? s.scene.DrawCalls() : 0) + s.ui.DrawCalls();
     stats.meshDraws = hasCamera ? s.scene.MeshDraws() : 0;
+    stats.vertexLitDraws = hasCamera ? s.scene.VertexLitDraws() : 0;
     stats.shadowDrawCalls = hasCamera ? s.scene.ShadowDrawCalls() : 0;
     stats.shadowResolution = hasCamera ? s.scene.ShadowResolution() : 0;
     stats.shadowAreaRadius = hasCamera ? s.scene.ShadowAreaRadius() : 0.0f;

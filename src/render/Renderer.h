@@ -24,6 +24,7 @@ struct RenderStats {
     float shadowTexelMetres = 0.0f;     // the width of one of its texels
     bool softShadows = false;           // read with the two-comparison filter
     std::uint32_t meshDraws = 0;        // mesh parts drawn in the last frame
+    std::uint32_t vertexLitDraws = 0;   // of those, lit per vertex (flat, plain surface)
     std::uint32_t streamVertices = 0;   // CPU-built vertices of the last frame
 };
 

@@ -434,6 +434,8 @@ void ScenePass::CollectMeshes(engine::MeshRenderer& renderer, MeshCache& meshes,
             variant.surface = MeshSurface::Mirror;
         } else if (item.specular != Vec3(0.0f)) {
             variant.surface = MeshSurface::Shiny;
+        } else if (gpu->flat) {
+            variant.surface = MeshSurface::Flat;
         }
         item.program = meshPrograms_.Get(variant, log);
         if (item.program == nullptr) return;
@@ -709,6 +711,7 @@ void ScenePass::DrawMesh(const MeshItem& item, bool opaque, GLsizei count) {
         ByteOffset(static_cast<std::size_t>(item.firstIndex) * sizeof(std::uint32_t)), count);
     ++drawCalls_;
     meshDraws_ += static_cast<std::uint32_t>(count);
+    if (item.program->vertexLit) vertexLitDraws_ += static_cast<std::uint32_t>(count);
 }
 
 void ScenePass::DrawShadowMap() {
@@ -821,6 +824,7 @@ void ScenePass::DrawOpaque() {
 void ScenePass::Draw(const StreamBuffer& stream) {
     drawCalls_ = 0;
     meshDraws_ = 0;
+    vertexLitDraws_ = 0;
     boundTexture_ = 0;
     boundVao_ = 0;
     streamBound_ = false;

@@ -79,6 +79,8 @@ public:
     // (0 when no light cast shadows).
     std::uint32_t DrawCalls() const { return drawCalls_; }
     std::uint32_t MeshDraws() const { return meshDraws_; }
+    // Mesh draws of the last Draw lit per vertex (flat meshes of plain surfaces).
+    std::uint32_t VertexLitDraws() const { return vertexLitDraws_; }
     std::uint32_t ShadowDrawCalls() const { return shadowDrawCalls_; }
     // Texels a side of the last Collect's shadow map; 0 when no light cast shadows.
     int ShadowResolution() const { return shadow_.active ? shadow_.resolution : 0; }
@@ -249,6 +251,7 @@ private:
     bool culling_ = true;
     std::uint32_t drawCalls_ = 0;
     std::uint32_t meshDraws_ = 0;
+    std::uint32_t vertexLitDraws_ = 0;
     std::uint32_t shadowDrawCalls_ = 0;
     std::uint64_t frameSerial_ = 0;  // counts Draw calls, for the programs' frame uniforms
 };
