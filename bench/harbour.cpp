@@ -84,6 +84,7 @@ void HarbourFrame(benchmark::State& state) {
     state.counters["meshes"] = renderer.Stats().meshDraws;
     state.counters["casters"] = renderer.Stats().shadowDrawCalls;
     state.counters["vertexLit"] = renderer.Stats().vertexLitDraws;
+    state.counters["waterOverSky"] = renderer.Stats().waterOverSky ? 1 : 0;
     state.counters["texelMm"] = 1000.0 * renderer.Stats().shadowTexelMetres;
     state.counters["soft"] = renderer.Stats().softShadows ? 1 : 0;
     state.SetLabel(std::string(kStageNames[stage]) +

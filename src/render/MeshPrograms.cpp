@@ -13,7 +13,8 @@ std::string Switch(const char* name, bool on) {
 }
 
 std::string VariantName(const MeshVariant& v) {
-    static const char* const surfaces[] = {"plain", "shiny", "mirror", "coated", "flat"};
+    static const char* const surfaces[] = {"plain",  "shiny", "mirror",
+                                           "coated", "flat",  "mirror over the sky"};
     std::string name =
         v.lit ? std::string("lit ") + surfaces[static_cast<int>(v.surface)] : std::string("unlit");
     if (v.lit && v.shadows == ShadowFilter::Hard) name += " hard shadows";
@@ -70,7 +71,9 @@ bool MeshPrograms::Build(const MeshVariant& v, Program& program, std::string& er
     header += Switch("SOFT_SHADOWS", lights > 0 && v.shadows == ShadowFilter::Soft);
     header += Switch("FOG", v.fog);
     header += Switch("SPECULAR", specular);
-    header += Switch("MIRROR", lit && v.surface == MeshSurface::Mirror);
+    const bool overSky = lit && v.surface == MeshSurface::MirrorOverSky;
+    header += Switch("MIRROR", lit && (v.surface == MeshSurface::Mirror || overSky));
+    header += Switch("OVER_SKY", overSky);
     header += Switch("COATED", lit && v.surface == MeshSurface::Coated);
     const std::string vertex = header + shaders::kMeshVertex;
     const std::string fragment = header + shaders::kMeshFragment;

@@ -22,6 +22,9 @@ enum class MeshSurface : std::uint8_t {
     Mirror,  // and the sky mirrored at grazing angles, the normal rippled: the sea
     Coated,  // a coat over an under-surface, the highlight where it is bare
     Flat,    // Plain on a mesh of flat triangles: lit per vertex, the same pixels
+    // Mirror where nothing but the sky lies under it: blended over the sky's colour in the
+    // shader and written opaque, so the sky is not drawn there first.
+    MirrorOverSky,
 };
 
 // How a lit surface reads the sun's shadow map.
@@ -64,7 +67,7 @@ class MeshPrograms {
 public:
     // Textured or not, each: 2 unlit (fog or not); lit: 5 surfaces x 3 shadow filters x
     // fog or not x 0 to kMaxLights lights.
-    static constexpr int kSurfaces = 5;
+    static constexpr int kSurfaces = 6;
     static constexpr int kPerTexturing = 2 + kSurfaces * 3 * 2 * (shaders::kMaxLights + 1);
     static constexpr int kCount = 2 * kPerTexturing;
     static constexpr GLint kMainTextureUnit = 0;

@@ -88,7 +88,9 @@ void Renderer::Render(engine::Engine& engine, int widthPixels, int heightPixels)
     const engine::Color clear = s.scene.ClearColor();
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glStencilMask(0xFF);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     if (hasCamera) s.scene.Draw(s.stream);
     s.ui.Draw(s.stream, widthPixels, heightPixels);
     CheckGlErrors(engine.Log(), "the frame");
@@ -100,6 +102,7 @@ void Renderer::Render(engine::Engine& engine, int widthPixels, int heightPixels)
     stats.drawCalls = (hasCamera ? s.scene.DrawCalls() : 0) + s.ui.DrawCalls();
     stats.meshDraws = hasCamera ? s.scene.MeshDraws() : 0;
     stats.vertexLitDraws = hasCamera ? s.scene.VertexLitDraws() : 0;
+    stats.waterOverSky = hasCamera && s.scene.WaterOverSky();
     stats.shadowDrawCalls = hasCamera ? s.scene.ShadowDrawCalls() : 0;
     stats.shadowResolution = hasCamera ? s.scene.ShadowResolution() : 0;
     stats.shadowAreaRadius = hasCamera ? s.scene.ShadowAreaRadius() : 0.0f;

@@ -25,6 +25,7 @@ struct RenderStats {
     bool softShadows = false;           // read with the two-comparison filter
     std::uint32_t meshDraws = 0;        // mesh parts drawn in the last frame
     std::uint32_t vertexLitDraws = 0;   // of those, lit per vertex (flat, plain surface)
+    bool waterOverSky = false;          // the sea blended itself over the sky's colour
     std::uint32_t streamVertices = 0;   // CPU-built vertices of the last frame
 };
 

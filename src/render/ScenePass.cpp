@@ -470,6 +470,11 @@ void ScenePass::CollectMeshes(engine::MeshRenderer& renderer, MeshCache& meshes,
             }
         } else if (IsBlended(material)) {
             AddBlended(0, depth, true, index);
+            if (variant.surface == MeshSurface::Mirror && look_.sky) {
+                MeshVariant overSky = variant;
+                overSky.surface = MeshSurface::MirrorOverSky;
+                meshItems_.back().overSkyProgram = meshPrograms_.Get(overSky, log);
+            }
         } else {
             opaque_.push_back(index);
             if (caster) {
@@ -761,6 +766,20 @@ void ScenePass::DrawSky() {
     glDepthMask(GL_TRUE);
 }
 
+bool ScenePass::HasStencil() {
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+    const GLenum attachment = framebuffer == 0 ? GL_STENCIL : GL_STENCIL_ATTACHMENT;
+    GLint type = GL_NONE;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    if (type == GL_NONE) return false;
+    GLint bits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment,
+                                          GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &bits);
+    return bits > 0;
+}
+
 void ScenePass::UploadInstances() {
     instances_.clear();
     const auto give = [this](MeshItem& item) {
@@ -825,6 +844,7 @@ void ScenePass::Draw(const StreamBuffer& stream) {
     drawCalls_ = 0;
     meshDraws_ = 0;
     vertexLitDraws_ = 0;
+    waterOverSky_ = false;
     boundTexture_ = 0;
     boundVao_ = 0;
     streamBound_ = false;
@@ -851,6 +871,24 @@ void ScenePass::Draw(const StreamBuffer& stream) {
     glUniform3f(su_.fogColor, look_.fogColor.x, look_.fogColor.y, look_.fogColor.z);
     boundProgram_ = streamProgram_.Id();
 
+    // The sea, drawn first of the blended queue, would blend over the sky drawn under
+    // it. Where nothing opaque lies under it, it blends itself over the sky's colour
+    // instead and the sky is left out there: the opaque pass marks its pixels in the
+    // stencil (1), the sea over the sky marks its own (2), the sky fills only what is
+    // left (0) and the sea's blended draw only the opaque pixels (a find under water).
+    const MeshItem* water = nullptr;
+    if (look_.sky && !blended_.empty() && blended_.front().mesh) {
+        const MeshItem& first = meshItems_[blended_.front().index];
+        if (first.overSkyProgram != nullptr && HasStencil()) water = &first;
+    }
+    waterOverSky_ = water != nullptr;
+    if (water != nullptr) {
+        glEnable(GL_STENCIL_TEST);
+        glStencilMask(0xFF);
+        glStencilFunc(GL_ALWAYS, 1, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    }
+
     DrawOpaque();
 
     const auto drawStream = [&](const StreamItem& item) {
@@ -862,7 +900,20 @@ void ScenePass::Draw(const StreamBuffer& stream) {
         ++drawCalls_;
     };
     for (const std::uint32_t i : opaqueLines_) drawStream(streamItems_[i]);
+    if (water != nullptr) {
+        MeshItem overSky = *water;
+        overSky.program = water->overSkyProgram;
+        glStencilFunc(GL_EQUAL, 2, 0x01);  // nothing opaque here; marked 2
+        glDepthMask(GL_FALSE);
+        SetCulling(true);
+        DrawMesh(overSky, false);
+        --meshDraws_;  // one mesh part, drawn in two halves
+        glDepthMask(GL_TRUE);
+        glStencilMask(0x00);
+        glStencilFunc(GL_EQUAL, 0, 0xFF);  // the sky: neither opaque nor sea over sky
+    }
     if (look_.sky) DrawSky();
+    if (water != nullptr) glDisable(GL_STENCIL_TEST);
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -875,7 +926,15 @@ void ScenePass::Draw(const StreamBuffer& stream) {
     for (const BlendedItem& item : blended_) {
         if (item.mesh) {
             SetCulling(true);
-            DrawMesh(meshItems_[item.index], false);
+            const MeshItem& mesh = meshItems_[item.index];
+            if (&mesh == water) {
+                glEnable(GL_STENCIL_TEST);
+                glStencilFunc(GL_EQUAL, 1, 0x01);  // only over what is opaque
+                DrawMesh(mesh, false);
+                glDisable(GL_STENCIL_TEST);
+            } else {
+                DrawMesh(mesh, false);
+            }
         } else {
             drawStream(streamItems_[item.index]);
         }

@@ -79,6 +79,9 @@ public:
     // (0 when no light cast shadows).
     std::uint32_t DrawCalls() const { return drawCalls_; }
     std::uint32_t MeshDraws() const { return meshDraws_; }
+    // Whether the last Draw drew the first blended item, a mirror (the sea), over the sky
+    // itself where nothing opaque lies under it, instead of over the sky drawn there.
+    bool WaterOverSky() const { return waterOverSky_; }
     // Mesh draws of the last Draw lit per vertex (flat meshes of plain surfaces).
     std::uint32_t VertexLitDraws() const { return vertexLitDraws_; }
     std::uint32_t ShadowDrawCalls() const { return shadowDrawCalls_; }
@@ -108,6 +111,9 @@ private:
         std::uint32_t shadowInstance = 0;            // likewise for the shadow map (casters only)
         const engine::Material* material = nullptr;  // identity for batching
         MeshPrograms::Program* program = nullptr;    // the variant that draws it
+        // A blended mirror (the sea) with the sky on: the variant for where only the sky
+        // lies under it (MeshSurface::MirrorOverSky); else null.
+        MeshPrograms::Program* overSkyProgram = nullptr;
         GLuint texture = 0;
         engine::Vec4 textureTransform{1.0f, 1.0f, 0.0f, 0.0f};  // scale, offset
         engine::Color color;
@@ -193,6 +199,8 @@ private:
     // Draws `count` instances of the item's part, the item's instance first.
     void DrawMesh(const MeshItem& item, bool opaque, GLsizei count = 1);
     void DrawSky();
+    // Whether the framebuffer being drawn has a stencil buffer.
+    static bool HasStencil();
     // Draws the opaque queue, one instanced call per run of the same part and material.
     void DrawOpaque();
     void UploadInstances();
@@ -252,6 +260,7 @@ private:
     std::uint32_t drawCalls_ = 0;
     std::uint32_t meshDraws_ = 0;
     std::uint32_t vertexLitDraws_ = 0;
+    bool waterOverSky_ = false;
     std::uint32_t shadowDrawCalls_ = 0;
     std::uint64_t frameSerial_ = 0;  // counts Draw calls, for the programs' frame uniforms
 };

@@ -28,6 +28,9 @@ inline constexpr int kMaxLights = 4;
 //   MIRROR   with SPECULAR: the sky mirrored by "_Reflectivity" x Schlick's term at
 //            grazing angles, the normal rippled by the texture's brightness
 //            ("_BumpScale"): the sea
+//   OVER_SKY with MIRROR: drawn only where nothing but the sky lies under it, so it blends
+//            itself over the sky's colour along the view ray and writes that, opaque:
+//            the sky need not be drawn under the sea first
 //   COATED   with SPECULAR: the under-surface (its own texture and colour) where the
 //            coat's alpha is below 1; the highlight only where the metal is bare
 // Albedo = texture x "_Color" x vertex colour. Lit = albedo x (ambient + the lights'
@@ -310,7 +313,12 @@ void main() {
     float fog = clamp((length(uEye - vWorld) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
     rgb = mix(rgb, uFogColor, fog);
 #endif
+#if OVER_SKY
+    vec3 ray = uOrthographic != 0 ? uViewForward : vWorld - uEye;
+    fragColor = vec4(mix(Sky(normalize(ray)), rgb, alpha), 1.0);
+#else
     fragColor = vec4(rgb, mix(alpha, 1.0, uOpaque));
+#endif
 }
 )";
 
