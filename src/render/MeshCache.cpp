@@ -137,6 +137,19 @@ void MeshCache::Upload(const engine::Mesh& mesh, Entry& entry, engine::Log& log)
         glEnableVertexAttribArray(kFirstInstanceAttribute + i);
         glVertexAttribDivisor(kFirstInstanceAttribute + i, 1);
     }
+    if (instanceBuffer_ != 0) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        constexpr GLsizei instanceStride = sizeof(InstanceData);
+        for (GLuint i = 0; i < 4; ++i) {
+            glVertexAttribPointer(kFirstInstanceAttribute + i, 4, GL_FLOAT, GL_FALSE,
+                                  instanceStride, Offset(offsetof(InstanceData, model) + 16 * i));
+        }
+        for (GLuint i = 0; i < 3; ++i) {
+            glVertexAttribPointer(kFirstInstanceAttribute + 4 + i, 3, GL_FLOAT, GL_FALSE,
+                                  instanceStride, Offset(offsetof(InstanceData, normal) + 12 * i));
+        }
+        gpu.instanceBuffer = instanceBuffer_;
+    }
     glBindVertexArray(0);
     gpu.drawable = true;
     ++uploads_;

@@ -80,6 +80,10 @@ public:
         std::uint64_t frame = 0;  // the frame whose per-frame uniforms it holds
         int lights = 0;           // lights it sums (the length of its light arrays)
         bool vertexLit = false;   // lights per vertex (MeshSurface::Flat)
+        // The material (and queue) whose uniforms it holds this frame: a run of draws of
+        // one material sets them once.
+        const void* material = nullptr;
+        bool opaque = false;
         bool tried = false;
     };
 

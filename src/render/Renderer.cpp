@@ -51,6 +51,7 @@ bool Renderer::Initialise(std::string& error) {
     state->textures.Create();
     state->stream.Create();
     if (!state->scene.Initialise(error)) return false;
+    state->meshes.SetInstanceBuffer(state->scene.InstanceBuffer());
     if (!state->ui.Initialise(error)) return false;
     state->vertices.reserve(4096);
 #ifndef NDEBUG

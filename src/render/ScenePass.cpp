@@ -146,6 +146,7 @@ bool ScenePass::Initialise(std::string& error) {
 
     particleTexture_ = MakeParticleTexture();
     glGenBuffers(1, &instanceBuffer_);
+    baseInstance_ = epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_base_instance");
     lightDirections_.assign(shaders::kMaxLights, Vec3(0.0f, 0.0f, 1.0f));
     lightColors_.assign(shaders::kMaxLights, Vec3(0.0f));
     return true;
@@ -642,6 +643,7 @@ void ScenePass::UseMeshProgram(MeshPrograms::Program& program) {
     if (program.frame == frameSerial_) return;
     // The frame's uniforms, once per frame for each program that draws.
     program.frame = frameSerial_;
+    program.material = nullptr;
     const MeshUniforms& u = program.uniforms;
     glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, &view_.viewProjection[0][0]);
     glUniform3f(u.ambient, ambient_.r, ambient_.g, ambient_.b);
@@ -688,11 +690,49 @@ void ScenePass::BindInstances(const MeshItem& item, std::uint32_t instance) {
     }
 }
 
+void ScenePass::DrawInstances(const MeshItem& item, std::uint32_t instance, GLsizei count) {
+    const void* firstIndex =
+        ByteOffset(static_cast<std::size_t>(item.firstIndex) * sizeof(std::uint32_t));
+    const auto indices = static_cast<GLsizei>(item.indexCount);
+    if (baseInstance_ && item.mesh->instanceBuffer == instanceBuffer_) {
+        // The vertex array reads the instance buffer from its start: no pointers to set.
+        if (item.mesh->vao != boundVao_) {
+            glBindVertexArray(item.mesh->vao);
+            boundVao_ = item.mesh->vao;
+            streamBound_ = false;
+        }
+        glDrawElementsInstancedBaseInstance(GL_TRIANGLES, indices, GL_UNSIGNED_INT, firstIndex,
+                                            count, instance);
+    } else {
+        BindInstances(item, instance);
+        glDrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_INT, firstIndex, count);
+    }
+}
+
 void ScenePass::DrawMesh(const MeshItem& item, bool opaque, GLsizei count) {
-    UseMeshProgram(*item.program);
-    const MeshUniforms& u = item.program->uniforms;
-    BindInstances(item, item.instance);
+    MeshPrograms::Program& program = *item.program;
+    UseMeshProgram(program);
     BindTexture(item.texture);
+    if (item.coated) {
+        glActiveTexture(GL_TEXTURE0 + kUnderTextureUnit);
+        glBindTexture(GL_TEXTURE_2D, item.underTexture);
+        glActiveTexture(GL_TEXTURE0 + kMainTextureUnit);
+    }
+    if (program.material != item.material || program.opaque != opaque) {
+        // Every material uniform comes from the material: the same material's next draw
+        // with this program finds them set.
+        program.material = item.material;
+        program.opaque = opaque;
+        SetMaterialUniforms(item, opaque);
+    }
+    DrawInstances(item, item.instance, count);
+    ++drawCalls_;
+    meshDraws_ += static_cast<std::uint32_t>(count);
+    if (item.program->vertexLit) vertexLitDraws_ += static_cast<std::uint32_t>(count);
+}
+
+void ScenePass::SetMaterialUniforms(const MeshItem& item, bool opaque) {
+    const MeshUniforms& u = item.program->uniforms;
     const Vec4& st = item.textureTransform;
     glUniform4f(u.textureTransform, st.x, st.y, st.z, st.w);
     glUniform4f(u.color, item.color.r, item.color.g, item.color.b, item.color.a);
@@ -707,16 +747,7 @@ void ScenePass::DrawMesh(const MeshItem& item, bool opaque, GLsizei count) {
         glUniform4f(u.underTransform, ut.x, ut.y, ut.z, ut.w);
         const Color& uc = item.underColor;
         glUniform4f(u.underColor, uc.r, uc.g, uc.b, uc.a);
-        glActiveTexture(GL_TEXTURE0 + kUnderTextureUnit);
-        glBindTexture(GL_TEXTURE_2D, item.underTexture);
-        glActiveTexture(GL_TEXTURE0 + kMainTextureUnit);
     }
-    glDrawElementsInstanced(
-        GL_TRIANGLES, static_cast<GLsizei>(item.indexCount), GL_UNSIGNED_INT,
-        ByteOffset(static_cast<std::size_t>(item.firstIndex) * sizeof(std::uint32_t)), count);
-    ++drawCalls_;
-    meshDraws_ += static_cast<std::uint32_t>(count);
-    if (item.program->vertexLit) vertexLitDraws_ += static_cast<std::uint32_t>(count);
 }
 
 void ScenePass::DrawShadowMap() {
@@ -733,11 +764,7 @@ void ScenePass::DrawShadowMap() {
         const MeshItem& first = meshItems_[casters_[k]];
         std::size_t run = 1;
         while (k + run < casters_.size() && sameCaster(first, meshItems_[casters_[k + run]])) ++run;
-        BindInstances(first, first.shadowInstance);
-        glDrawElementsInstanced(
-            GL_TRIANGLES, static_cast<GLsizei>(first.indexCount), GL_UNSIGNED_INT,
-            ByteOffset(static_cast<std::size_t>(first.firstIndex) * sizeof(std::uint32_t)),
-            static_cast<GLsizei>(run));
+        DrawInstances(first, first.shadowInstance, static_cast<GLsizei>(run));
         ++shadowDrawCalls_;
         k += run;
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "render/MeshCache.h"
 #include "render/MeshPrograms.h"
 #include "render/ShaderProgram.h"
 #include "render/ShadowMap.h"
@@ -62,6 +63,8 @@ public:
     ~ScenePass();
 
     bool Initialise(std::string& error);
+    // The buffer of the frame's InstanceData, for the mesh cache's vertex arrays.
+    GLuint InstanceBuffer() const { return instanceBuffer_; }
 
     // Reads the scene for a drawable of the given aspect (width / height). Returns false,
     // collecting nothing, when the scene has no active camera.
@@ -98,10 +101,7 @@ public:
 
 private:
     enum class Queue : std::uint8_t { Opaque, Layer, Blended };
-    struct ObjectData {
-        engine::Mat4 model{1.0f};
-        glm::mat3 normal{1.0f};
-    };
+    using ObjectData = InstanceData;
     struct MeshItem {
         const GpuMesh* mesh = nullptr;
         std::uint32_t firstIndex = 0;
@@ -194,10 +194,14 @@ private:
     void AddBlended(int order, float depth, bool mesh, std::uint32_t index);
 
     // Points the instance attributes of the item's vertex array at its instances from
-    // `instance` on.
+    // `instance` on (without base instances).
     void BindInstances(const MeshItem& item, std::uint32_t instance);
+    // Draws `count` instances of the item's part, from `instance` on in the buffer.
+    void DrawInstances(const MeshItem& item, std::uint32_t instance, GLsizei count);
     // Draws `count` instances of the item's part, the item's instance first.
     void DrawMesh(const MeshItem& item, bool opaque, GLsizei count = 1);
+    // The uniforms of the item's material, for the opaque queue or for blending.
+    void SetMaterialUniforms(const MeshItem& item, bool opaque);
     void DrawSky();
     // Whether the framebuffer being drawn has a stencil buffer.
     static bool HasStencil();
@@ -225,6 +229,7 @@ private:
     ShadowMap shadowMap_;
     GLuint particleTexture_ = 0;  // soft white disc
     GLuint instanceBuffer_ = 0;   // per-instance matrices of the frame's mesh draws
+    bool baseInstance_ = false;   // the driver draws from a base instance (GL 4.2)
     GLsizeiptr instanceCapacityBytes_ = 0;
 
     View view_;
