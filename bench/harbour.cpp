@@ -82,6 +82,11 @@ void HarbourFrame(benchmark::State& state) {
     // Past the flash's fade, with every mesh and texture uploaded.
     bench::DrawFrames(state, engine, renderer, 90, kWidth, kHeight);
     state.counters["meshes"] = renderer.Stats().meshDraws;
+    state.counters["casters"] = renderer.Stats().shadowDrawCalls;
+    state.counters["vertexLit"] = renderer.Stats().vertexLitDraws;
+    state.counters["waterOverSky"] = renderer.Stats().waterOverSky ? 1 : 0;
+    state.counters["texelMm"] = 1000.0 * renderer.Stats().shadowTexelMetres;
+    state.counters["soft"] = renderer.Stats().softShadows ? 1 : 0;
     state.SetLabel(std::string(kStageNames[stage]) +
                    (samples > 1 ? ", 4x multisampling" : ", no multisampling"));
 }

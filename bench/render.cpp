@@ -16,7 +16,6 @@
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
 
-
 #include <cstdlib>
 #include <memory>
 #include <string>

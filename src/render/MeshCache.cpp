@@ -33,6 +33,16 @@ bool SameOwner(const std::weak_ptr<const engine::Mesh>& owner, const engine::Mes
     return !owner.expired() && !owner.owner_before(mesh) && !mesh.owner_before(owner);
 }
 
+// Whether each triangle's three vertex normals are exactly equal.
+bool FlatTriangles(const engine::Mesh& mesh) {
+    const std::vector<std::uint32_t>& indices = mesh.indices;
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const engine::Vec3& a = mesh.normals[indices[i]];
+        if (mesh.normals[indices[i + 1]] != a || mesh.normals[indices[i + 2]] != a) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 MeshCache::~MeshCache() {
@@ -101,6 +111,7 @@ void MeshCache::Upload(const engine::Mesh& mesh, Entry& entry, engine::Log& log)
     }
 
     GpuMesh& gpu = entry.gpu;
+    gpu.flat = FlatTriangles(*source);
     glGenVertexArrays(1, &gpu.vao);
     glGenBuffers(1, &gpu.vertexBuffer);
     glGenBuffers(1, &gpu.indexBuffer);
@@ -125,6 +136,19 @@ void MeshCache::Upload(const engine::Mesh& mesh, Entry& entry, engine::Log& log)
     for (GLuint i = 0; i < kInstanceAttributes; ++i) {
         glEnableVertexAttribArray(kFirstInstanceAttribute + i);
         glVertexAttribDivisor(kFirstInstanceAttribute + i, 1);
+    }
+    if (instanceBuffer_ != 0) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        constexpr GLsizei instanceStride = sizeof(InstanceData);
+        for (GLuint i = 0; i < 4; ++i) {
+            glVertexAttribPointer(kFirstInstanceAttribute + i, 4, GL_FLOAT, GL_FALSE,
+                                  instanceStride, Offset(offsetof(InstanceData, model) + 16 * i));
+        }
+        for (GLuint i = 0; i < 3; ++i) {
+            glVertexAttribPointer(kFirstInstanceAttribute + 4 + i, 3, GL_FLOAT, GL_FALSE,
+                                  instanceStride, Offset(offsetof(InstanceData, normal) + 12 * i));
+        }
+        gpu.instanceBuffer = instanceBuffer_;
     }
     glBindVertexArray(0);
     gpu.drawable = true;

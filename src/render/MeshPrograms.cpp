@@ -13,7 +13,8 @@ std::string Switch(const char* name, bool on) {
 }
 
 std::string VariantName(const MeshVariant& v) {
-    static const char* const surfaces[] = {"plain", "shiny", "mirror", "coated"};
+    static const char* const surfaces[] = {"plain",  "shiny", "mirror",
+                                           "coated", "flat",  "mirror over the sky"};
     std::string name =
         v.lit ? std::string("lit ") + surfaces[static_cast<int>(v.surface)] : std::string("unlit");
     if (v.lit && v.shadows == ShadowFilter::Hard) name += " hard shadows";
@@ -57,17 +58,22 @@ MeshPrograms::Program* MeshPrograms::Get(const MeshVariant& variant, engine::Log
 
 bool MeshPrograms::Build(const MeshVariant& v, Program& program, std::string& error) {
     const bool lit = v.lit;
-    const bool specular = lit && v.surface != MeshSurface::Plain;
+    const bool vertexLit = lit && v.surface == MeshSurface::Flat;
+    const bool specular = lit && v.surface != MeshSurface::Plain && !vertexLit;
     const int lights = lit ? std::clamp(v.lights, 0, shaders::kMaxLights) : 0;
     std::string header = "#version 330 core\n";
     header += Switch("TEXTURED", v.textured);
     header += Switch("LIT", lit);
+    header += Switch("PIXEL_LIGHT", lit && !vertexLit);
+    header += Switch("VERTEX_LIGHT", vertexLit);
     header += "#define LIGHTS " + std::to_string(lights) + "\n";
     header += Switch("SHADOWS", lights > 0 && v.shadows != ShadowFilter::None);
     header += Switch("SOFT_SHADOWS", lights > 0 && v.shadows == ShadowFilter::Soft);
     header += Switch("FOG", v.fog);
     header += Switch("SPECULAR", specular);
-    header += Switch("MIRROR", lit && v.surface == MeshSurface::Mirror);
+    const bool overSky = lit && v.surface == MeshSurface::MirrorOverSky;
+    header += Switch("MIRROR", lit && (v.surface == MeshSurface::Mirror || overSky));
+    header += Switch("OVER_SKY", overSky);
     header += Switch("COATED", lit && v.surface == MeshSurface::Coated);
     const std::string vertex = header + shaders::kMeshVertex;
     const std::string fragment = header + shaders::kMeshFragment;
@@ -108,6 +114,7 @@ bool MeshPrograms::Build(const MeshVariant& v, Program& program, std::string& er
     glUseProgram(0);
     program.frame = 0;
     program.lights = lights;
+    program.vertexLit = vertexLit;
     return true;
 }
 

@@ -21,6 +21,10 @@ enum class MeshSurface : std::uint8_t {
     Shiny,   // and the sun's highlight
     Mirror,  // and the sky mirrored at grazing angles, the normal rippled: the sea
     Coated,  // a coat over an under-surface, the highlight where it is bare
+    Flat,    // Plain on a mesh of flat triangles: lit per vertex, the same pixels
+    // Mirror where nothing but the sky lies under it: blended over the sky's colour in the
+    // shader and written opaque, so the sky is not drawn there first.
+    MirrorOverSky,
 };
 
 // How a lit surface reads the sun's shadow map.
@@ -61,9 +65,10 @@ struct MeshUniforms {
 // draw needs it and kept. Current context needed for every call, destruction included.
 class MeshPrograms {
 public:
-    // Textured or not, each: 2 unlit (fog or not); lit: 4 surfaces x 3 shadow filters x
+    // Textured or not, each: 2 unlit (fog or not); lit: 5 surfaces x 3 shadow filters x
     // fog or not x 0 to kMaxLights lights.
-    static constexpr int kPerTexturing = 2 + 4 * 3 * 2 * (shaders::kMaxLights + 1);
+    static constexpr int kSurfaces = 6;
+    static constexpr int kPerTexturing = 2 + kSurfaces * 3 * 2 * (shaders::kMaxLights + 1);
     static constexpr int kCount = 2 * kPerTexturing;
     static constexpr GLint kMainTextureUnit = 0;
     static constexpr GLint kUnderTextureUnit = 1;
@@ -74,6 +79,11 @@ public:
         MeshUniforms uniforms;
         std::uint64_t frame = 0;  // the frame whose per-frame uniforms it holds
         int lights = 0;           // lights it sums (the length of its light arrays)
+        bool vertexLit = false;   // lights per vertex (MeshSurface::Flat)
+        // The material (and queue) whose uniforms it holds this frame: a run of draws of
+        // one material sets them once.
+        const void* material = nullptr;
+        bool opaque = false;
         bool tried = false;
     };
 

@@ -51,6 +51,7 @@ bool Renderer::Initialise(std::string& error) {
     state->textures.Create();
     state->stream.Create();
     if (!state->scene.Initialise(error)) return false;
+    state->meshes.SetInstanceBuffer(state->scene.InstanceBuffer());
     if (!state->ui.Initialise(error)) return false;
     state->vertices.reserve(4096);
 #ifndef NDEBUG
@@ -88,7 +89,9 @@ void Renderer::Render(engine::Engine& engine, int widthPixels, int heightPixels)
     const engine::Color clear = s.scene.ClearColor();
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glStencilMask(0xFF);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     if (hasCamera) s.scene.Draw(s.stream);
     s.ui.Draw(s.stream, widthPixels, heightPixels);
     CheckGlErrors(engine.Log(), "the frame");
@@ -99,9 +102,13 @@ void Renderer::Render(engine::Engine& engine, int widthPixels, int heightPixels)
     stats.meshUploads = s.meshes.UploadCount();
     stats.drawCalls = (hasCamera ? s.scene.DrawCalls() : 0) + s.ui.DrawCalls();
     stats.meshDraws = hasCamera ? s.scene.MeshDraws() : 0;
+    stats.vertexLitDraws = hasCamera ? s.scene.VertexLitDraws() : 0;
+    stats.waterOverSky = hasCamera && s.scene.WaterOverSky();
     stats.shadowDrawCalls = hasCamera ? s.scene.ShadowDrawCalls() : 0;
     stats.shadowResolution = hasCamera ? s.scene.ShadowResolution() : 0;
     stats.shadowAreaRadius = hasCamera ? s.scene.ShadowAreaRadius() : 0.0f;
+    stats.shadowTexelMetres = hasCamera ? s.scene.ShadowTexelMetres() : 0.0f;
+    stats.softShadows = hasCamera && s.scene.SoftShadows();
     stats.streamVertices = static_cast<std::uint32_t>(s.vertices.size());
     if (stats.frames % kSweepEveryFrames == 0) {
         s.meshes.Sweep();

@@ -21,7 +21,11 @@ struct RenderStats {
     std::uint32_t shadowDrawCalls = 0;  // into the sun's shadow map in the last frame
     int shadowResolution = 0;           // texels a side of that map (0: no shadows)
     float shadowAreaRadius = 0.0f;      // metres: the sphere of the scene it covers
+    float shadowTexelMetres = 0.0f;     // the width of one of its texels
+    bool softShadows = false;           // read with the two-comparison filter
     std::uint32_t meshDraws = 0;        // mesh parts drawn in the last frame
+    std::uint32_t vertexLitDraws = 0;   // of those, lit per vertex (flat, plain surface)
+    bool waterOverSky = false;          // the sea blended itself over the sky's colour
     std::uint32_t streamVertices = 0;   // CPU-built vertices of the last frame
 };
 

@@ -40,8 +40,9 @@ using engine::Vec4;
 namespace properties = engine::properties;
 
 constexpr int kParticleTextureSize = 64;
-constexpr float kShadowRimFade = 0.05f;  // share of the map over which shadows fade out
-constexpr float kMaxShadowStep = 2.0f;   // texels between the shadow filter's taps
+constexpr float kShadowRimFade = 0.05f;    // share of the map over which shadows fade out
+constexpr float kMaxShadowStep = 2.0f;     // texels between the shadow filter's taps
+constexpr float kHardShadowTexels = 2.5f;  // softness in texels read by one comparison
 constexpr GLint kMainTextureUnit = MeshPrograms::kMainTextureUnit;
 constexpr GLint kUnderTextureUnit = MeshPrograms::kUnderTextureUnit;
 constexpr GLint kShadowMapUnit = MeshPrograms::kShadowMapUnit;
@@ -145,6 +146,7 @@ bool ScenePass::Initialise(std::string& error) {
 
     particleTexture_ = MakeParticleTexture();
     glGenBuffers(1, &instanceBuffer_);
+    baseInstance_ = epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_base_instance");
     lightDirections_.assign(shaders::kMaxLights, Vec3(0.0f, 0.0f, 1.0f));
     lightColors_.assign(shaders::kMaxLights, Vec3(0.0f));
     return true;
@@ -343,8 +345,11 @@ void ScenePass::CollectLights(engine::Engine& engine, const engine::Camera& came
     const float texel = shadow_.view.texelUv;
     const float softness = softnessMetres / mapMetres;
     const float step = std::clamp(softness, texel, kMaxShadowStep * texel);
-    // One bilinear comparison already gives an edge a texel wide.
-    shadow_.filter = softness > texel ? ShadowFilter::Soft : ShadowFilter::Hard;
+    // One bilinear comparison already gives an edge a texel wide, and at half the cost
+    // of two: up to kHardShadowTexels of softness its edge is not told from the soft
+    // filter's in the harbour's views (compared in screenshots), so only a softer edge
+    // pays for the second comparison.
+    shadow_.filter = softness > kHardShadowTexels * texel ? ShadowFilter::Soft : ShadowFilter::Hard;
     shadow_.params = {engine::Clamp01(sun->ShadowStrength()), step,
                       sound(sun->ShadowBias(), 0.0f) / shadow_.view.depthRange, kShadowRimFade};
     shadow_.normalBias = sound(sun->ShadowNormalBias(), 0.0f);
@@ -430,6 +435,8 @@ void ScenePass::CollectMeshes(engine::MeshRenderer& renderer, MeshCache& meshes,
             variant.surface = MeshSurface::Mirror;
         } else if (item.specular != Vec3(0.0f)) {
             variant.surface = MeshSurface::Shiny;
+        } else if (gpu->flat) {
+            variant.surface = MeshSurface::Flat;
         }
         item.program = meshPrograms_.Get(variant, log);
         if (item.program == nullptr) return;
@@ -464,6 +471,11 @@ void ScenePass::CollectMeshes(engine::MeshRenderer& renderer, MeshCache& meshes,
             }
         } else if (IsBlended(material)) {
             AddBlended(0, depth, true, index);
+            if (variant.surface == MeshSurface::Mirror && look_.sky) {
+                MeshVariant overSky = variant;
+                overSky.surface = MeshSurface::MirrorOverSky;
+                meshItems_.back().overSkyProgram = meshPrograms_.Get(overSky, log);
+            }
         } else {
             opaque_.push_back(index);
             if (caster) {
@@ -631,6 +643,7 @@ void ScenePass::UseMeshProgram(MeshPrograms::Program& program) {
     if (program.frame == frameSerial_) return;
     // The frame's uniforms, once per frame for each program that draws.
     program.frame = frameSerial_;
+    program.material = nullptr;
     const MeshUniforms& u = program.uniforms;
     glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, &view_.viewProjection[0][0]);
     glUniform3f(u.ambient, ambient_.r, ambient_.g, ambient_.b);
@@ -677,11 +690,49 @@ void ScenePass::BindInstances(const MeshItem& item, std::uint32_t instance) {
     }
 }
 
+void ScenePass::DrawInstances(const MeshItem& item, std::uint32_t instance, GLsizei count) {
+    const void* firstIndex =
+        ByteOffset(static_cast<std::size_t>(item.firstIndex) * sizeof(std::uint32_t));
+    const auto indices = static_cast<GLsizei>(item.indexCount);
+    if (baseInstance_ && item.mesh->instanceBuffer == instanceBuffer_) {
+        // The vertex array reads the instance buffer from its start: no pointers to set.
+        if (item.mesh->vao != boundVao_) {
+            glBindVertexArray(item.mesh->vao);
+            boundVao_ = item.mesh->vao;
+            streamBound_ = false;
+        }
+        glDrawElementsInstancedBaseInstance(GL_TRIANGLES, indices, GL_UNSIGNED_INT, firstIndex,
+                                            count, instance);
+    } else {
+        BindInstances(item, instance);
+        glDrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_INT, firstIndex, count);
+    }
+}
+
 void ScenePass::DrawMesh(const MeshItem& item, bool opaque, GLsizei count) {
-    UseMeshProgram(*item.program);
-    const MeshUniforms& u = item.program->uniforms;
-    BindInstances(item, item.instance);
+    MeshPrograms::Program& program = *item.program;
+    UseMeshProgram(program);
     BindTexture(item.texture);
+    if (item.coated) {
+        glActiveTexture(GL_TEXTURE0 + kUnderTextureUnit);
+        glBindTexture(GL_TEXTURE_2D, item.underTexture);
+        glActiveTexture(GL_TEXTURE0 + kMainTextureUnit);
+    }
+    if (program.material != item.material || program.opaque != opaque) {
+        // Every material uniform comes from the material: the same material's next draw
+        // with this program finds them set.
+        program.material = item.material;
+        program.opaque = opaque;
+        SetMaterialUniforms(item, opaque);
+    }
+    DrawInstances(item, item.instance, count);
+    ++drawCalls_;
+    meshDraws_ += static_cast<std::uint32_t>(count);
+    if (item.program->vertexLit) vertexLitDraws_ += static_cast<std::uint32_t>(count);
+}
+
+void ScenePass::SetMaterialUniforms(const MeshItem& item, bool opaque) {
+    const MeshUniforms& u = item.program->uniforms;
     const Vec4& st = item.textureTransform;
     glUniform4f(u.textureTransform, st.x, st.y, st.z, st.w);
     glUniform4f(u.color, item.color.r, item.color.g, item.color.b, item.color.a);
@@ -696,15 +747,7 @@ void ScenePass::DrawMesh(const MeshItem& item, bool opaque, GLsizei count) {
         glUniform4f(u.underTransform, ut.x, ut.y, ut.z, ut.w);
         const Color& uc = item.underColor;
         glUniform4f(u.underColor, uc.r, uc.g, uc.b, uc.a);
-        glActiveTexture(GL_TEXTURE0 + kUnderTextureUnit);
-        glBindTexture(GL_TEXTURE_2D, item.underTexture);
-        glActiveTexture(GL_TEXTURE0 + kMainTextureUnit);
     }
-    glDrawElementsInstanced(
-        GL_TRIANGLES, static_cast<GLsizei>(item.indexCount), GL_UNSIGNED_INT,
-        ByteOffset(static_cast<std::size_t>(item.firstIndex) * sizeof(std::uint32_t)), count);
-    ++drawCalls_;
-    meshDraws_ += static_cast<std::uint32_t>(count);
 }
 
 void ScenePass::DrawShadowMap() {
@@ -721,11 +764,7 @@ void ScenePass::DrawShadowMap() {
         const MeshItem& first = meshItems_[casters_[k]];
         std::size_t run = 1;
         while (k + run < casters_.size() && sameCaster(first, meshItems_[casters_[k + run]])) ++run;
-        BindInstances(first, first.shadowInstance);
-        glDrawElementsInstanced(
-            GL_TRIANGLES, static_cast<GLsizei>(first.indexCount), GL_UNSIGNED_INT,
-            ByteOffset(static_cast<std::size_t>(first.firstIndex) * sizeof(std::uint32_t)),
-            static_cast<GLsizei>(run));
+        DrawInstances(first, first.shadowInstance, static_cast<GLsizei>(run));
         ++shadowDrawCalls_;
         k += run;
     }
@@ -752,6 +791,20 @@ void ScenePass::DrawSky() {
     ++drawCalls_;
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
+}
+
+bool ScenePass::HasStencil() {
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+    const GLenum attachment = framebuffer == 0 ? GL_STENCIL : GL_STENCIL_ATTACHMENT;
+    GLint type = GL_NONE;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    if (type == GL_NONE) return false;
+    GLint bits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment,
+                                          GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &bits);
+    return bits > 0;
 }
 
 void ScenePass::UploadInstances() {
@@ -817,6 +870,8 @@ void ScenePass::DrawOpaque() {
 void ScenePass::Draw(const StreamBuffer& stream) {
     drawCalls_ = 0;
     meshDraws_ = 0;
+    vertexLitDraws_ = 0;
+    waterOverSky_ = false;
     boundTexture_ = 0;
     boundVao_ = 0;
     streamBound_ = false;
@@ -843,6 +898,24 @@ void ScenePass::Draw(const StreamBuffer& stream) {
     glUniform3f(su_.fogColor, look_.fogColor.x, look_.fogColor.y, look_.fogColor.z);
     boundProgram_ = streamProgram_.Id();
 
+    // The sea, drawn first of the blended queue, would blend over the sky drawn under
+    // it. Where nothing opaque lies under it, it blends itself over the sky's colour
+    // instead and the sky is left out there: the opaque pass marks its pixels in the
+    // stencil (1), the sea over the sky marks its own (2), the sky fills only what is
+    // left (0) and the sea's blended draw only the opaque pixels (a find under water).
+    const MeshItem* water = nullptr;
+    if (look_.sky && !blended_.empty() && blended_.front().mesh) {
+        const MeshItem& first = meshItems_[blended_.front().index];
+        if (first.overSkyProgram != nullptr && HasStencil()) water = &first;
+    }
+    waterOverSky_ = water != nullptr;
+    if (water != nullptr) {
+        glEnable(GL_STENCIL_TEST);
+        glStencilMask(0xFF);
+        glStencilFunc(GL_ALWAYS, 1, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    }
+
     DrawOpaque();
 
     const auto drawStream = [&](const StreamItem& item) {
@@ -854,7 +927,20 @@ void ScenePass::Draw(const StreamBuffer& stream) {
         ++drawCalls_;
     };
     for (const std::uint32_t i : opaqueLines_) drawStream(streamItems_[i]);
+    if (water != nullptr) {
+        MeshItem overSky = *water;
+        overSky.program = water->overSkyProgram;
+        glStencilFunc(GL_EQUAL, 2, 0x01);  // nothing opaque here; marked 2
+        glDepthMask(GL_FALSE);
+        SetCulling(true);
+        DrawMesh(overSky, false);
+        --meshDraws_;  // one mesh part, drawn in two halves
+        glDepthMask(GL_TRUE);
+        glStencilMask(0x00);
+        glStencilFunc(GL_EQUAL, 0, 0xFF);  // the sky: neither opaque nor sea over sky
+    }
     if (look_.sky) DrawSky();
+    if (water != nullptr) glDisable(GL_STENCIL_TEST);
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -867,7 +953,15 @@ void ScenePass::Draw(const StreamBuffer& stream) {
     for (const BlendedItem& item : blended_) {
         if (item.mesh) {
             SetCulling(true);
-            DrawMesh(meshItems_[item.index], false);
+            const MeshItem& mesh = meshItems_[item.index];
+            if (&mesh == water) {
+                glEnable(GL_STENCIL_TEST);
+                glStencilFunc(GL_EQUAL, 1, 0x01);  // only over what is opaque
+                DrawMesh(mesh, false);
+                glDisable(GL_STENCIL_TEST);
+            } else {
+                DrawMesh(mesh, false);
+            }
         } else {
             drawStream(streamItems_[item.index]);
         }

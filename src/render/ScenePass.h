@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "render/MeshCache.h"
 #include "render/MeshPrograms.h"
 #include "render/ShaderProgram.h"
 #include "render/ShadowMap.h"
@@ -62,6 +63,8 @@ public:
     ~ScenePass();
 
     bool Initialise(std::string& error);
+    // The buffer of the frame's InstanceData, for the mesh cache's vertex arrays.
+    GLuint InstanceBuffer() const { return instanceBuffer_; }
 
     // Reads the scene for a drawable of the given aspect (width / height). Returns false,
     // collecting nothing, when the scene has no active camera.
@@ -79,18 +82,26 @@ public:
     // (0 when no light cast shadows).
     std::uint32_t DrawCalls() const { return drawCalls_; }
     std::uint32_t MeshDraws() const { return meshDraws_; }
+    // Whether the last Draw drew the first blended item, a mirror (the sea), over the sky
+    // itself where nothing opaque lies under it, instead of over the sky drawn there.
+    bool WaterOverSky() const { return waterOverSky_; }
+    // Mesh draws of the last Draw lit per vertex (flat meshes of plain surfaces).
+    std::uint32_t VertexLitDraws() const { return vertexLitDraws_; }
     std::uint32_t ShadowDrawCalls() const { return shadowDrawCalls_; }
     // Texels a side of the last Collect's shadow map; 0 when no light cast shadows.
     int ShadowResolution() const { return shadow_.active ? shadow_.resolution : 0; }
     // Radius in metres of the sphere of the scene that map covers; 0 without shadows.
     float ShadowAreaRadius() const { return shadow_.active ? shadow_.areaRadius : 0.0f; }
+    // Metres a texel of that map covers; 0 without shadows.
+    float ShadowTexelMetres() const {
+        return shadow_.active ? shadow_.view.texelUv * shadow_.view.depthRange : 0.0f;
+    }
+    // Whether lit surfaces read that map with the two-comparison filter.
+    bool SoftShadows() const { return shadow_.active && shadow_.filter == ShadowFilter::Soft; }
 
 private:
     enum class Queue : std::uint8_t { Opaque, Layer, Blended };
-    struct ObjectData {
-        engine::Mat4 model{1.0f};
-        glm::mat3 normal{1.0f};
-    };
+    using ObjectData = InstanceData;
     struct MeshItem {
         const GpuMesh* mesh = nullptr;
         std::uint32_t firstIndex = 0;
@@ -100,6 +111,9 @@ private:
         std::uint32_t shadowInstance = 0;            // likewise for the shadow map (casters only)
         const engine::Material* material = nullptr;  // identity for batching
         MeshPrograms::Program* program = nullptr;    // the variant that draws it
+        // A blended mirror (the sea) with the sky on: the variant for where only the sky
+        // lies under it (MeshSurface::MirrorOverSky); else null.
+        MeshPrograms::Program* overSkyProgram = nullptr;
         GLuint texture = 0;
         engine::Vec4 textureTransform{1.0f, 1.0f, 0.0f, 0.0f};  // scale, offset
         engine::Color color;
@@ -180,11 +194,17 @@ private:
     void AddBlended(int order, float depth, bool mesh, std::uint32_t index);
 
     // Points the instance attributes of the item's vertex array at its instances from
-    // `instance` on.
+    // `instance` on (without base instances).
     void BindInstances(const MeshItem& item, std::uint32_t instance);
+    // Draws `count` instances of the item's part, from `instance` on in the buffer.
+    void DrawInstances(const MeshItem& item, std::uint32_t instance, GLsizei count);
     // Draws `count` instances of the item's part, the item's instance first.
     void DrawMesh(const MeshItem& item, bool opaque, GLsizei count = 1);
+    // The uniforms of the item's material, for the opaque queue or for blending.
+    void SetMaterialUniforms(const MeshItem& item, bool opaque);
     void DrawSky();
+    // Whether the framebuffer being drawn has a stencil buffer.
+    static bool HasStencil();
     // Draws the opaque queue, one instanced call per run of the same part and material.
     void DrawOpaque();
     void UploadInstances();
@@ -209,6 +229,7 @@ private:
     ShadowMap shadowMap_;
     GLuint particleTexture_ = 0;  // soft white disc
     GLuint instanceBuffer_ = 0;   // per-instance matrices of the frame's mesh draws
+    bool baseInstance_ = false;   // the driver draws from a base instance (GL 4.2)
     GLsizeiptr instanceCapacityBytes_ = 0;
 
     View view_;
@@ -243,6 +264,8 @@ private:
     bool culling_ = true;
     std::uint32_t drawCalls_ = 0;
     std::uint32_t meshDraws_ = 0;
+    std::uint32_t vertexLitDraws_ = 0;
+    bool waterOverSky_ = false;
     std::uint32_t shadowDrawCalls_ = 0;
     std::uint64_t frameSerial_ = 0;  // counts Draw calls, for the programs' frame uniforms
 };

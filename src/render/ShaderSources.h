@@ -13,7 +13,11 @@ inline constexpr int kMaxLights = 4;
 // not need must not be in its program at all. Switches:
 //   TEXTURED the material's "_MainTex" (else white, read from no texture at all: a
 //            lookup saved per pixel, the same colours)
-//   LIT      lighting (else albedo alone: Unlit)
+//   LIT      lighting (else albedo alone: Unlit), per pixel (PIXEL_LIGHT) or, for a mesh
+//            whose triangles are flat (each one's three vertex normals equal) and a
+//            plain surface, per vertex (VERTEX_LIGHT): the Lambert sum is then the same
+//            over each triangle, so the vertex shader works it out, for the triangle's
+//            front and its back, the sun's share apart where the shadow map dims it
 //   LIGHTS   with LIT: how many directional lights are summed (0 to kMaxLights), each
 //            written out on its own: a loop over a uniform count costs the software
 //            rasteriser a masked loop and a gather of every light's uniforms per pixel
@@ -24,6 +28,9 @@ inline constexpr int kMaxLights = 4;
 //   MIRROR   with SPECULAR: the sky mirrored by "_Reflectivity" x Schlick's term at
 //            grazing angles, the normal rippled by the texture's brightness
 //            ("_BumpScale"): the sea
+//   OVER_SKY with MIRROR: drawn only where nothing but the sky lies under it, so it blends
+//            itself over the sky's colour along the view ray and writes that, opaque:
+//            the sky need not be drawn under the sea first
 //   COATED   with SPECULAR: the under-surface (its own texture and colour) where the
 //            coat's alpha is below 1; the highlight only where the metal is bare
 // Albedo = texture x "_Color" x vertex colour. Lit = albedo x (ambient + the lights'
@@ -43,11 +50,45 @@ out vec4 vColor;
 uniform vec4 uTextureTransform;  // xy scale, zw offset
 out vec2 vUv;
 #endif
-#if LIT || FOG
+#if PIXEL_LIGHT || FOG
 out vec3 vWorld;
 #endif
-#if LIT
+#if PIXEL_LIGHT
 out vec3 vNormal;
+#endif
+#if VERTEX_LIGHT
+uniform vec3 uAmbient;
+#if LIGHTS > 0
+uniform vec3 uLightDirection[LIGHTS];
+uniform vec3 uLightColor[LIGHTS];
+#endif
+// The light on the triangle's front and on its back (the fragment shader picks by the
+// side it sees, as the per-pixel shader flips its normal): rgb the ambient colour and
+// every light the shadow map does not dim, a the sun's Lambert factor where it does.
+flat out vec4 vFrontLight;
+flat out vec4 vBackLight;
+
+vec4 FlatLight(vec3 n) {
+    vec4 light = vec4(uAmbient, 0.0);
+#if LIGHTS > 0
+    float sun = max(dot(n, -uLightDirection[0]), 0.0);
+#if SHADOWS
+    light.a = sun;
+#else
+    light.rgb += uLightColor[0] * sun;
+#endif
+#endif
+#if LIGHTS > 1
+    light.rgb += uLightColor[1] * max(dot(n, -uLightDirection[1]), 0.0);
+#endif
+#if LIGHTS > 2
+    light.rgb += uLightColor[2] * max(dot(n, -uLightDirection[2]), 0.0);
+#endif
+#if LIGHTS > 3
+    light.rgb += uLightColor[3] * max(dot(n, -uLightDirection[3]), 0.0);
+#endif
+    return light;
+}
 #endif
 #if COATED
 uniform vec4 uUnderTransform;  // the under-surface's texture, likewise
@@ -66,18 +107,26 @@ void main() {
     vUv = aUv * uTextureTransform.xy + uTextureTransform.zw;
 #endif
     vColor = aColor;
-#if LIT || FOG
+#if PIXEL_LIGHT || FOG
     vWorld = world.xyz;
 #endif
 #if LIT
-    vNormal = aNormalMatrix * aNormal;
+    vec3 normal = aNormalMatrix * aNormal;
+#endif
+#if PIXEL_LIGHT
+    vNormal = normal;
+#endif
+#if VERTEX_LIGHT
+    vec3 unit = normalize(normal);
+    vFrontLight = FlatLight(unit);
+    vBackLight = FlatLight(-unit);
 #endif
 #if COATED
     vUnderUv = aUv * uUnderTransform.xy + uUnderTransform.zw;
 #endif
 #if SHADOWS
-    float length2 = dot(vNormal, vNormal);
-    vec3 n = length2 > 0.0 ? vNormal * inversesqrt(length2) : vec3(0.0);
+    float length2 = dot(normal, normal);
+    vec3 n = length2 > 0.0 ? normal * inversesqrt(length2) : vec3(0.0);
     vShadow = (uShadowMatrix * vec4(world.xyz + n * uShadowNormalBias, 1.0)).xyz;
 #endif
 }
@@ -93,11 +142,11 @@ uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform float uOpaque;
 out vec4 fragColor;
-#if LIT || FOG
+#if PIXEL_LIGHT || FOG
 in vec3 vWorld;
 uniform vec3 uEye;
 #endif
-#if LIT
+#if PIXEL_LIGHT
 in vec3 vNormal;
 uniform vec3 uAmbient;
 #if LIGHTS > 0
@@ -106,6 +155,13 @@ uniform vec3 uLightColor[LIGHTS];      // colour times intensity
 #endif
 uniform vec3 uViewForward;
 uniform int uOrthographic;
+#endif
+#if VERTEX_LIGHT
+flat in vec4 vFrontLight;
+flat in vec4 vBackLight;
+#if SHADOWS
+uniform vec3 uLightColor[LIGHTS];
+#endif
 #endif
 #if SPECULAR
 uniform vec3 uSpecular;
@@ -162,7 +218,7 @@ float SunVisibility() {
 }
 #endif
 
-#if LIT && LIGHTS > 0
+#if PIXEL_LIGHT && LIGHTS > 0
 // Light i's Lambert term and highlight, `visible` the share of it that reaches the point.
 void AddLight(int i, float visible, vec3 n, vec3 v, inout vec3 light, inout vec3 highlight) {
     vec3 l = -uLightDirection[i];
@@ -191,7 +247,14 @@ void main() {
     albedo *= vColor;
     vec3 rgb = albedo.rgb;
     float alpha = albedo.a;
-#if LIT
+#if VERTEX_LIGHT
+    vec4 flatLight = gl_FrontFacing ? vFrontLight : vBackLight;
+    vec3 light = flatLight.rgb;
+#if SHADOWS
+    light += uLightColor[0] * (flatLight.a * SunVisibility());
+#endif
+    rgb = albedo.rgb * light;
+#elif PIXEL_LIGHT
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
 #if MIRROR
@@ -250,7 +313,12 @@ void main() {
     float fog = clamp((length(uEye - vWorld) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
     rgb = mix(rgb, uFogColor, fog);
 #endif
+#if OVER_SKY
+    vec3 ray = uOrthographic != 0 ? uViewForward : vWorld - uEye;
+    fragColor = vec4(mix(Sky(normalize(ray)), rgb, alpha), 1.0);
+#else
     fragColor = vec4(rgb, mix(alpha, 1.0, uOpaque));
+#endif
 }
 )";
 

@@ -3,10 +3,12 @@
 // sky, vertex colours, the sea catching the sun and mirroring the sky, coated surfaces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -14,6 +16,7 @@
 #include "engine/graphics/LineRenderer.h"
 #include "engine/graphics/RenderSettings.h"
 #include "engine/graphics/SpriteRenderer.h"
+#include "engine/graphics/TextureBuilder.h"
 #include "engine/particles/ParticleSystem.h"
 #include "render/CaseName.h"
 #include "render/RenderFixture.h"
@@ -454,6 +457,82 @@ TEST_F(WaterTest, WaterMirrorsTheSkyMoreAtGrazingAngles) {
     Draw();
     EXPECT_LT(Brightness(row(40.0f)), far - 60) << "no mirror, no glare: " << row(40.0f);
     EXPECT_NEAR(Brightness(row(40.0f)), Brightness(row(4.0f)), 9) << "the same lit colour";
+}
+
+// The see-through sea under the sky: where nothing opaque lies under it, it blends itself
+// over the sky's colour and the sky is not drawn there; over a find under the surface it
+// blends over the find. Either way the picture is the one the sky drawn first and the sea
+// blended over everything gives (drawn so when something blended comes before the sea).
+TEST_F(ScenePassTest, SeaOverTheSkyDrawsWhatTheSeaBlendedOverTheSkyDraws) {
+    const Vec3 eye{0.0f, 2.0f, -10.0f};
+    Node& cameraNode = Scene().CreateNode("Camera");
+    cameraNode.GetTransform().SetLocalPositionAndRotation(
+        eye, LookRotation(Vec3(0.0f, 0.0f, -3.0f) - eye));
+    const Camera& camera = cameraNode.AddComponent<Camera>();
+    auto& settings = Scene().CreateNode("Settings").AddComponent<RenderSettings>();
+    settings.SetAmbientColor({0.3f, 0.3f, 0.35f, 1.0f});
+    settings.SetSkyEnabled(true);
+    settings.SetSky(
+        {{0.2f, 0.4f, 0.9f, 1.0f}, {0.95f, 0.85f, 0.7f, 1.0f}, {0.1f, 0.2f, 0.3f, 1.0f}});
+    settings.SetFogEnabled(true);
+    settings.SetFog({{0.8f, 0.8f, 0.85f, 1.0f}, 8.0f, 40.0f, 0.7f});
+    Node& sunNode = Scene().CreateNode("Sun");
+    sunNode.GetTransform().SetLocalRotation(LookRotation(glm::normalize(Vec3(0.3f, -0.6f, 0.7f))));
+    auto& sun = sunNode.AddComponent<Light>();
+    sun.SetCastsShadows(true);
+    sun.SetShadowStrength(0.7f);
+
+    NoiseTextureSettings ripples;
+    ripples.width = ripples.height = 32;
+    auto water = std::make_shared<Material>("Sea", ShadingKind::Water);
+    water->SetColor(properties::kColor, {0.1f, 0.3f, 0.5f, 0.6f});
+    water->SetTexture(properties::kMainTex, TextureBuilder::Noise(ripples, 3u));
+    water->SetTextureScale(properties::kMainTex, {12.0f, 12.0f});
+    water->SetColor(properties::kSpecColor, {1.0f, 0.9f, 0.8f, 1.0f});
+    water->SetFloat(properties::kBumpScale, 0.6f);
+    Node& seaNode = Scene().CreateNode("Sea");
+    auto& sea = seaNode.AddComponent<MeshRenderer>();
+    sea.SetMesh(MeshBuilder::Plane({60.0f, 60.0f}));
+    sea.SetSharedMaterial(water);
+    sea.SetCastsShadows(false);
+    const auto box = [this](const char* name, Vec3 centre, Vec3 size, Color color) {
+        Node& node = Scene().CreateNode(name);
+        node.GetTransform().SetLocalPosition(centre);
+        auto& drawer = node.AddComponent<MeshRenderer>();
+        drawer.SetMesh(MeshBuilder::Box(size));
+        drawer.SetSharedMaterial(Surface(ShadingKind::LitOpaque, color));
+    };
+    const Vec3 find{0.0f, -0.4f, -4.0f};
+    box("Find", find, Vec3(0.8f, 0.3f, 0.8f), {0.9f, 0.2f, 0.1f, 1.0f});
+    box("Post", {1.2f, 0.5f, -5.0f}, {0.3f, 2.0f, 0.3f}, {0.5f, 0.4f, 0.3f, 1.0f});
+
+    Draw();
+    EXPECT_TRUE(renderer.Stats().waterOverSky);
+    const std::vector<std::uint8_t> overSky = pixels;
+    const Vec3 findOnScreen = camera.WorldToScreenPoint(find, Width(), Height());
+    const Vec3 besideOnScreen =
+        camera.WorldToScreenPoint(find + Vec3(-1.5f, 0.4f, 0.0f), Width(), Height());
+    const Rgba overFind = At(static_cast<int>(findOnScreen.x), static_cast<int>(findOnScreen.y));
+    const Rgba beside = At(static_cast<int>(besideOnScreen.x), static_cast<int>(besideOnScreen.y));
+    EXPECT_GT(overFind.r - overFind.b, beside.r - beside.b + 40)
+        << "the find shows red through the water: " << overFind << ", beside it " << beside;
+
+    // A sprite far beyond the sea, out of sight above the view, comes first of the
+    // blended queue: the sky is drawn under the whole sea and the sea blended over it.
+    Node& far = Scene().CreateNode("Far Sprite");
+    far.GetTransform().SetLocalPosition({0.0f, 150.0f, 300.0f});
+    far.AddComponent<SpriteRenderer>().SetSize({1.0f, 1.0f});
+    Draw();
+    EXPECT_FALSE(renderer.Stats().waterOverSky);
+    int worst = 0;
+    for (std::size_t i = 0; i < pixels.size(); i += 4) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            worst = std::max(worst, std::abs(int{pixels[i + k]} - int{overSky[i + k]}));
+        }
+    }
+    EXPECT_LE(worst, 1) << "per channel, over the whole picture";
+    EXPECT_NEAR(At(static_cast<int>(findOnScreen.x), static_cast<int>(findOnScreen.y)).r,
+                overFind.r, 1);
 }
 
 // A coated surface: the coat ("_Color" x "_MainTex") covers the under-surface by its alpha,

@@ -183,10 +183,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShadowCaseTest,
                          CaseName());
 
 TEST_F(ShadowTest, EdgeIsSoftAndStrengthSetsHowDark) {
-    // Texels of 4 m / 256 = 1.6 cm: the edge is some 3 cm, 3 pixels, either side.
+    // Texels of 4 m / 256 = 1.6 cm, softened by 5 cm (over 2.5 texels: the two-comparison
+    // filter): the edge is some 5 cm, several pixels, either side.
     sun->SetShadowArea({{0.0f, 0.0f, 0.5f}, 2.0f});
     sun->SetShadowResolution(256);
-    sun->SetShadowSoftness(0.03f);
+    sun->SetShadowSoftness(0.05f);
     Box(Vec3(0.0f), Vec3(0.4f));
     Draw();
     // Across the shadow's top edge (y = 0.2) the colour runs from dark to lit over a few
@@ -207,6 +208,42 @@ TEST_F(ShadowTest, EdgeIsSoftAndStrengthSetsHowDark) {
     sun->SetShadowStrength(0.5f);
     Draw();
     EXPECT_NEAR(RedAt({0.55f, 0.0f}), (Lit() + Dark()) / 2, 3) << "half the sunlight taken";
+}
+
+TEST_F(ShadowTest, SoftnessWithinTwoAndAHalfTexelsIsReadByOneComparison) {
+    // Texels of 4 m / 256 = 15.6 mm. Up to 39 mm of softness one comparison draws the
+    // edge, over about a texel; beyond, two comparisons spread it wider. Either way the
+    // shadow's middle is dark and the wall beside it lit.
+    sun->SetShadowArea({{0.0f, 0.0f, 0.5f}, 2.0f});
+    sun->SetShadowResolution(256);
+    Box(Vec3(0.0f), Vec3(0.4f));
+    const auto edgePixels = [this] {
+        int between = 0;
+        for (float y = 0.1f; y <= 0.3f; y += 0.002f) {
+            const int red = RedAt({0.55f, y});
+            if (red > Dark() + 6 && red < Lit() - 6) ++between;
+        }
+        return between;
+    };
+    const struct {
+        float softness;  // metres
+        bool soft;
+    } cases[] = {{0.0f, false}, {0.03f, false}, {0.038f, false}, {0.04f, true}, {0.06f, true}};
+    int hardEdge = 0;
+    for (const auto& c : cases) {
+        sun->SetShadowSoftness(c.softness);
+        Draw();
+        EXPECT_EQ(renderer.Stats().softShadows, c.soft) << "softness " << c.softness;
+        EXPECT_EQ(renderer.Stats().shadowResolution, 256) << "softness " << c.softness;
+        EXPECT_NEAR(RedAt({0.55f, 0.0f}), Dark(), 3) << "softness " << c.softness;
+        EXPECT_NEAR(RedAt({-0.5f, 0.0f}), Lit(), 3) << "softness " << c.softness;
+        const int edge = edgePixels();
+        if (c.softness == 0.03f) hardEdge = edge;
+        if (c.softness == 0.06f) {
+            EXPECT_GT(edge, hardEdge + 2) << "two comparisons spread the edge wider";
+        }
+    }
+    EXPECT_GE(hardEdge, 2) << "one bilinear comparison: still no hard step";
 }
 
 TEST_F(ShadowTest, WallReachingIntoTheMapFromOutsideTakesTheShadowWhereItIsInside) {
