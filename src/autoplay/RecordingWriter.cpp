@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace autoplay {
 namespace {
@@ -16,9 +17,24 @@ constexpr std::size_t kPendingReserved = 4096;
 bool RecordingWriter::Open(const std::filesystem::path& path, const Recording& header,
                            std::string& error) {
     path_ = path;
-    engine::OpenedFile opened = engine::OpenRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC);
+    // Only a regular file already at `path` is replaced: a FIFO, a device or a directory
+    // is refused before anything is written.
+    if (const engine::OpenedFile existing = engine::OpenRegularFile(path, O_WRONLY);
+        !existing.file && !existing.missing) {
+        error = existing.problem;
+        return false;
+    }
+    // The header goes to a hidden file beside `path` that is then renamed onto it, so a
+    // run killed at any moment leaves no recording or one whose header is whole, never
+    // an empty file.
+    const std::filesystem::path folder =
+        path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    const std::filesystem::path temp =
+        folder / ("." + path.filename().string() + "." + std::to_string(::getpid()) + ".tmp");
+    engine::OpenedFile opened = engine::OpenRegularFile(temp, O_WRONLY | O_CREAT | O_TRUNC);
     if (!opened.file) {
-        error = opened.problem.empty() ? "cannot create '" + path.string() + "'" : opened.problem;
+        error = "cannot create " + engine::QuotedPath(path) +
+                (opened.problem.empty() ? "" : ": " + opened.problem);
         return false;
     }
     file_ = std::move(opened.file);
@@ -27,10 +43,16 @@ bool RecordingWriter::Open(const std::filesystem::path& path, const Recording& h
     if (flags >= 0) ::fcntl(file_.Get(), F_SETFL, flags & ~O_NONBLOCK);
     wallClock_ = header.wallClock;
     pending_.reserve(kPendingReserved);
-    if (!WriteAll(RecordingHeader(header))) {
+    const bool written = WriteAll(RecordingHeader(header));
+    if (written && ::rename(temp.c_str(), path.c_str()) != 0) {
+        failure_ =
+            "cannot create " + engine::QuotedPath(path) + " (" + engine::ErrnoText(errno) + ")";
+    }
+    if (Failed()) {
         error = failure_;
         failureTaken_ = true;
         file_.Close();
+        ::unlink(temp.c_str());
         return false;
     }
     return true;

@@ -23,8 +23,9 @@ public:
     RecordingWriter(const RecordingWriter&) = delete;
     RecordingWriter& operator=(const RecordingWriter&) = delete;
 
-    // Creates the file at `path` (emptying one that is there; never a FIFO, a device or a
-    // directory) and writes `header`'s header lines. False with the reason in `error`.
+    // Creates the file at `path` (replacing a file that is there; never a FIFO, a device
+    // or a directory) holding `header`'s header lines: they are written to a hidden file
+    // beside it first, which is then renamed onto `path`. False with the reason in `error`.
     bool Open(const std::filesystem::path& path, const Recording& header, std::string& error);
     bool IsOpen() const { return static_cast<bool>(file_); }
     bool WallClock() const { return wallClock_; }

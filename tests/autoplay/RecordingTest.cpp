@@ -252,6 +252,32 @@ TEST_F(RecordingFiles, AWriterLeavesEachSteppedFrameOnDiskAndOnlyThose) {
     ExpectSame(sample, *read);
 }
 
+// A run killed right after it opened its recording still leaves a whole header: the file
+// appears at its name already holding it (never empty), replacing what was there.
+TEST_F(RecordingFiles, AnOpenedRecordingIsWholeAtOnceAndReplacesAnOldOne) {
+    const fs::path path = dir_ / "run.rec";
+    { std::ofstream(path) << "an old run\n"; }
+    const Recording sample = Sample(false);
+    std::string error;
+    RecordingWriter writer;
+    ASSERT_TRUE(writer.Open(path, sample, error)) << error;
+    const auto read = ReadRecording(path, error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_FALSE(read->finished);
+    EXPECT_TRUE(read->events.empty());
+    EXPECT_EQ(read->seed, sample.seed);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_THAT(names, ::testing::ElementsAre("run.rec"));
+    EXPECT_TRUE(writer.Finish(0)) << writer.Failure();
+    // A folder that is not there: the message names the recording, nothing is left.
+    RecordingWriter nowhere;
+    EXPECT_FALSE(nowhere.Open(dir_ / "none" / "x.rec", sample, error));
+    EXPECT_THAT(error, HasSubstr((dir_ / "none" / "x.rec").string()));
+}
+
 TEST_F(RecordingFiles, AWriteThatFailsIsReportedOnceAndTheFileStaysReadable) {
     const fs::path path = dir_ / "full.rec";
     Recording header = Sample(true);
