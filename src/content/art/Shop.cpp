@@ -238,7 +238,9 @@ ShopArt BuildShop(ArtKit& kit, Vec3 origin, engine::Transform& canvas) {
                  engine::QuatToEuler(engine::LookRotation(Vec3(0.12f, 1.5f, 1.3f) - eye)));
     auto& camera = cameraNode.AddComponent<engine::Camera>();
     camera.SetFieldOfView(50.0f);
-    camera.SetClipPlanes(0.1f, 60.0f);
+    // The back wall is 5 m away: nothing lies beyond 8 m, and the sun's shadow map,
+    // fitted to what the camera sees, covers the shop alone (texels of a centimetre).
+    camera.SetClipPlanes(0.1f, 8.0f);
     camera.SetDepth(10.0f);
     art.camera = camera;
 

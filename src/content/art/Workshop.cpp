@@ -229,7 +229,9 @@ engine::Node& AreaRoot(ArtKit& kit, engine::Node& root, const char* name, Vec3 e
                                         engine::QuatToEuler(engine::LookRotation(target - eye)));
     auto& camera = cameraNode.AddComponent<engine::Camera>();
     camera.SetFieldOfView(fieldOfView);
-    camera.SetClipPlanes(0.1f, 60.0f);
+    // The room is 4 m deep and 7 m wide: nothing lies beyond 8 m, and the sun's shadow
+    // map, fitted to what the camera sees, covers the room alone (texels of a centimetre).
+    camera.SetClipPlanes(0.1f, 8.0f);
     camera.SetDepth(WorkshopArt::kCameraDepth);
     art.sceneParent = area;
     art.camera = camera;
