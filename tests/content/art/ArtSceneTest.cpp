@@ -446,8 +446,10 @@ TEST_F(ArtSceneTest, TheRoomsFitTheirCamerasAndTheHarbourEndsNearTheSurface) {
     const struct {
         const engine::Camera* camera;
         engine::Node* room;
-    } views[] = {{w.chisel.camera.Get(), w.root.Get()},  {w.scrape.camera.Get(), w.root.Get()},
-                 {w.wash.camera.Get(), w.root.Get()},    {w.bath.camera.Get(), w.root.Get()},
+    } views[] = {{w.chisel.camera.Get(), w.root.Get()},
+                 {w.scrape.camera.Get(), w.root.Get()},
+                 {w.wash.camera.Get(), w.root.Get()},
+                 {w.bath.camera.Get(), w.root.Get()},
                  {art.shop.camera.Get(), art.shop.sceneParent.Get()}};
     for (const auto& v : views) {
         const engine::Mat4 view = v.camera->ViewMatrix();
