@@ -42,7 +42,7 @@ namespace properties = engine::properties;
 constexpr int kParticleTextureSize = 64;
 constexpr float kShadowRimFade = 0.05f;    // share of the map over which shadows fade out
 constexpr float kMaxShadowStep = 2.0f;     // texels between the shadow filter's taps
-constexpr float kHardShadowTexels = 2.5f;  // softness in texels read by one comparison
+constexpr float kHardShadowTexels = 6.0f;  // softness in texels read by one comparison
 constexpr GLint kMainTextureUnit = MeshPrograms::kMainTextureUnit;
 constexpr GLint kUnderTextureUnit = MeshPrograms::kUnderTextureUnit;
 constexpr GLint kShadowMapUnit = MeshPrograms::kShadowMapUnit;
@@ -58,6 +58,22 @@ std::pair<Vec3, float> BoundingSphere(const engine::Mesh& mesh, const Mat4& mode
         std::max({glm::length(linear[0]), glm::length(linear[1]), glm::length(linear[2])});
     return {Vec3(model * Vec4(mesh.bounds.Center(), 1.0f)),
             0.5f * glm::length(mesh.bounds.Size()) * largestScale};
+}
+
+Vec3 Corner(const Vec3& low, const Vec3& high, int corner) {
+    return {corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y, corner & 4 ? high.z : low.z};
+}
+
+// The world-space box around a mesh's bounds moved by `model`.
+ScenePass::WorldBox WorldBounds(const engine::Bounds& bounds, const Mat4& model) {
+    ScenePass::WorldBox box{Vec3(std::numeric_limits<float>::max()),
+                            Vec3(-std::numeric_limits<float>::max())};
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 p = Vec3(model * Vec4(Corner(bounds.min, bounds.max, corner), 1.0f));
+        box.min = glm::min(box.min, p);
+        box.max = glm::max(box.max, p);
+    }
+    return box;
 }
 
 // Blended materials: see-through kinds, and Unlit whose colour is not opaque.
@@ -184,6 +200,7 @@ bool ScenePass::Collect(engine::Engine& engine, float aspect, MeshCache& meshes,
     opaque_.clear();
     casters_.clear();
     opaqueLines_.clear();
+    opaqueBoxes_.clear();
     layers_.clear();
     blended_.clear();
     sequence_ = 0;
@@ -202,6 +219,7 @@ bool ScenePass::Collect(engine::Engine& engine, float aspect, MeshCache& meshes,
     view_.up = eye.Up();
     view_.forward = eye.Forward();
     view_.orthographic = camera->Orthographic();
+    view_.nearClip = camera->NearClip();
 
     // The view's six planes (Gribb and Hartmann), pointing inwards, normalised.
     const Mat4 m = glm::transpose(view_.viewProjection);
@@ -346,9 +364,10 @@ void ScenePass::CollectLights(engine::Engine& engine, const engine::Camera& came
     const float softness = softnessMetres / mapMetres;
     const float step = std::clamp(softness, texel, kMaxShadowStep * texel);
     // One bilinear comparison already gives an edge a texel wide, and at half the cost
-    // of two: up to kHardShadowTexels of softness its edge is not told from the soft
-    // filter's in the harbour's views (compared in screenshots), so only a softer edge
-    // pays for the second comparison.
+    // of two; the soft filter's, its taps at most 2 texels apart, is 3 texels at most.
+    // Up to kHardShadowTexels of softness (the sun's 5 cm over the harbour's maps of 1 to
+    // 2.5 cm texels) the two are not told apart at phone size (compared in screenshots
+    // of every view), so only a much softer edge pays for the second comparison.
     shadow_.filter = softness > kHardShadowTexels * texel ? ShadowFilter::Soft : ShadowFilter::Hard;
     shadow_.params = {engine::Clamp01(sun->ShadowStrength()), step,
                       sound(sun->ShadowBias(), 0.0f) / shadow_.view.depthRange, kShadowRimFade};
@@ -399,6 +418,7 @@ void ScenePass::CollectMeshes(engine::MeshRenderer& renderer, MeshCache& meshes,
         return;
     }
 
+    bool boxed = false;  // its box is in opaqueBoxes_
     renderer.ForEachDraw([&](const engine::MeshDraw& draw) {
         const Material& material = *draw.material;
         const engine::SubMesh part = mesh->Part(draw.part);
@@ -475,9 +495,12 @@ void ScenePass::CollectMeshes(engine::MeshRenderer& renderer, MeshCache& meshes,
                 MeshVariant overSky = variant;
                 overSky.surface = MeshSurface::MirrorOverSky;
                 meshItems_.back().overSkyProgram = meshPrograms_.Get(overSky, log);
+                meshItems_.back().top = WorldBounds(mesh->bounds, object.model).max.y;
             }
         } else {
             opaque_.push_back(index);
+            if (!boxed) opaqueBoxes_.push_back(WorldBounds(mesh->bounds, object.model));
+            boxed = true;
             if (caster) {
                 meshItems_.back().castsShadows = true;
                 casters_.push_back(index);
@@ -515,6 +538,8 @@ void ScenePass::CollectLine(const engine::LineRenderer& line, TextureCache& text
 
     const auto first = static_cast<GLint>(stream.size());
     const auto n = static_cast<std::size_t>(count);
+    WorldBox box{linePoints_[0], linePoints_[0]};
+    float widest = 0.0f;
     Vec3 side = view_.right;
     StreamVertex previousLeft;
     StreamVertex previousRight;
@@ -530,6 +555,9 @@ void ScenePass::CollectLine(const engine::LineRenderer& line, TextureCache& text
         const float length = glm::length(across);
         if (length > 1.0e-9f) side = across / length;  // else keep the last good side
         const float half = 0.5f * line.WidthAt(t);
+        widest = std::max(widest, std::abs(half));
+        box.min = glm::min(box.min, p);
+        box.max = glm::max(box.max, p);
         const float u = t * scale.x + offset.x;
         const StreamVertex left{p - side * half, {u, offset.y}, color};
         const StreamVertex right{p + side * half, {u, scale.y + offset.y}, color};
@@ -550,6 +578,7 @@ void ScenePass::CollectLine(const engine::LineRenderer& line, TextureCache& text
         AddBlended(0, ViewDepth(linePoints_[n / 2]), false, index);
     } else {
         opaqueLines_.push_back(index);
+        opaqueBoxes_.push_back({box.min - Vec3(widest), box.max + Vec3(widest)});
     }
 }
 
@@ -793,6 +822,106 @@ void ScenePass::DrawSky() {
     glDepthMask(GL_TRUE);
 }
 
+void ScenePass::AddWaterRect(const WorldBox& box, int width, int height) {
+    // The box's outline on screen: its corners in front of the camera, and where its
+    // edges cross the near plane (the part behind it is not drawn).
+    Vec4 clip[8];
+    for (int corner = 0; corner < 8; ++corner) {
+        clip[corner] = view_.viewProjection * Vec4(Corner(box.min, box.max, corner), 1.0f);
+    }
+    Vec2 low{std::numeric_limits<float>::max()};
+    Vec2 high{-std::numeric_limits<float>::max()};
+    const auto add = [&](const Vec4& c) {
+        const Vec2 ndc = Vec2(c) / c.w;
+        low = glm::min(low, ndc);
+        high = glm::max(high, ndc);
+    };
+    const float nearW = std::max(view_.nearClip, 1.0e-4f);
+    for (int corner = 0; corner < 8; ++corner) {
+        if (clip[corner].w >= nearW) add(clip[corner]);
+        for (const int axis : {1, 2, 4}) {  // each edge once, from its lower corner
+            if ((corner & axis) != 0) continue;
+            const Vec4& a = clip[corner];
+            const Vec4& b = clip[corner | axis];
+            if ((a.w < nearW) != (b.w < nearW)) add(glm::mix(a, b, (nearW - a.w) / (b.w - a.w)));
+        }
+    }
+    if (!(low.x <= high.x)) return;  // wholly behind the camera
+    // A pixel beyond the box's outline each way: the rasteriser's rounding stays inside.
+    const auto pixel = [](float ndc, int size, bool up) {
+        const float at = (0.5f * ndc + 0.5f) * static_cast<float>(size);
+        const float clamped = std::clamp(up ? std::ceil(at) + 1.0f : std::floor(at) - 1.0f, 0.0f,
+                                         static_cast<float>(size));
+        return static_cast<int>(clamped);
+    };
+    const PixelRect rect{pixel(low.x, width, false), pixel(low.y, height, false),
+                         pixel(high.x, width, true), pixel(high.y, height, true)};
+    if (rect.x0 >= rect.x1 || rect.y0 >= rect.y1) return;  // off the screen
+    const auto area = [](const PixelRect& r) {
+        return static_cast<long long>(r.x1 - r.x0) * static_cast<long long>(r.y1 - r.y0);
+    };
+    const auto joined = [](const PixelRect& a, const PixelRect& b) {
+        return PixelRect{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
+                         std::max(a.y1, b.y1)};
+    };
+    if (waterRectCount_ < kMaxWaterRects) {
+        waterRects_[waterRectCount_++] = rect;
+        return;
+    }
+    // Full: joined to the rectangle it grows least.
+    std::size_t best = 0;
+    long long bestGrowth = std::numeric_limits<long long>::max();
+    for (std::size_t i = 0; i < waterRectCount_; ++i) {
+        const long long growth = area(joined(waterRects_[i], rect)) - area(waterRects_[i]);
+        if (growth < bestGrowth) {
+            bestGrowth = growth;
+            best = i;
+        }
+    }
+    waterRects_[best] = joined(waterRects_[best], rect);
+}
+
+void ScenePass::DrawWaterOverOpaque(const MeshItem& water) {
+    // Something wholly above the water's top, seen from above it, has no water in front
+    // of it: the sea need not be drawn over it. Drawing the whole sea there instead, to
+    // find a few pixels under it, costs the software rasteriser a stencil test over
+    // every pixel of the sea.
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    waterRectCount_ = 0;
+    const bool bounded = !view_.orthographic && view_.position.y > water.top;
+    for (std::size_t i = 0; bounded && i < opaqueBoxes_.size(); ++i) {
+        // Only its part under the water's top can have water in front of it.
+        WorldBox under = opaqueBoxes_[i];
+        under.max.y = std::min(under.max.y, water.top);
+        if (under.min.y < water.top) AddWaterRect(under, viewport[2], viewport[3]);
+    }
+    glEnable(GL_STENCIL_TEST);
+    if (!bounded) {
+        glStencilFunc(GL_EQUAL, 1, 0x01);  // only over what is opaque
+        DrawMesh(water, false);
+        glDisable(GL_STENCIL_TEST);
+        return;
+    }
+    // Rectangles may overlap: a pixel the sea is blended over is counted up from 1 to 2
+    // and left out of the next rectangle's draw.
+    glStencilMask(0x03);
+    glStencilFunc(GL_EQUAL, 1, 0x03);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+    glEnable(GL_SCISSOR_TEST);
+    const std::uint32_t drawn = meshDraws_;
+    for (std::size_t i = 0; i < waterRectCount_; ++i) {
+        const PixelRect& r = waterRects_[i];
+        glScissor(viewport[0] + r.x0, viewport[1] + r.y0, r.x1 - r.x0, r.y1 - r.y0);
+        DrawMesh(water, false);
+    }
+    meshDraws_ = drawn + 1;  // one mesh part, drawn in pieces (or none: nothing under it)
+    glDisable(GL_SCISSOR_TEST);
+    glStencilMask(0x00);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glDisable(GL_STENCIL_TEST);
+}
+
 bool ScenePass::HasStencil() {
     GLint framebuffer = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
@@ -955,10 +1084,7 @@ void ScenePass::Draw(const StreamBuffer& stream) {
             SetCulling(true);
             const MeshItem& mesh = meshItems_[item.index];
             if (&mesh == water) {
-                glEnable(GL_STENCIL_TEST);
-                glStencilFunc(GL_EQUAL, 1, 0x01);  // only over what is opaque
-                DrawMesh(mesh, false);
-                glDisable(GL_STENCIL_TEST);
+                DrawWaterOverOpaque(mesh);
             } else {
                 DrawMesh(mesh, false);
             }

@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -99,6 +100,11 @@ public:
     // Whether lit surfaces read that map with the two-comparison filter.
     bool SoftShadows() const { return shadow_.active && shadow_.filter == ShadowFilter::Soft; }
 
+    struct WorldBox {  // axis-aligned, world space
+        engine::Vec3 min{0.0f};
+        engine::Vec3 max{0.0f};
+    };
+
 private:
     enum class Queue : std::uint8_t { Opaque, Layer, Blended };
     using ObjectData = InstanceData;
@@ -114,6 +120,7 @@ private:
         // A blended mirror (the sea) with the sky on: the variant for where only the sky
         // lies under it (MeshSurface::MirrorOverSky); else null.
         MeshPrograms::Program* overSkyProgram = nullptr;
+        float top = 0.0f;  // with overSkyProgram: the world height of its highest point
         GLuint texture = 0;
         engine::Vec4 textureTransform{1.0f, 1.0f, 0.0f, 0.0f};  // scale, offset
         engine::Color color;
@@ -145,6 +152,9 @@ private:
         bool around = false;  // an instance's bounds hold the camera
         float key = 0.0f;     // around: the least such radius; else the least near depth
     };
+    struct PixelRect {  // [x0, x1) x [y0, y1), from the bottom left
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
     struct BlendedItem {
         int order = 0;  // sprites' sorting order; 0 for the rest
         float depth = 0.0f;
@@ -158,6 +168,7 @@ private:
         engine::Vec3 position{0.0f};
         engine::Vec3 right{1.0f, 0.0f, 0.0f};
         engine::Vec3 up{0.0f, 1.0f, 0.0f};
+        float nearClip = 0.1f;  // metres in front of the eye
         engine::Vec3 forward{0.0f, 0.0f, 1.0f};
         bool orthographic = false;
     };
@@ -203,6 +214,12 @@ private:
     // The uniforms of the item's material, for the opaque queue or for blending.
     void SetMaterialUniforms(const MeshItem& item, bool opaque);
     void DrawSky();
+    // The sea's blended half, over what is opaque under it (stencil 1): only inside the
+    // screen boxes of the opaque things that reach below its top, each pixel once.
+    void DrawWaterOverOpaque(const MeshItem& water);
+    // Adds the screen rectangle of the box's part in front of the near plane to
+    // waterRects_ (when full, joined to the one it grows least).
+    void AddWaterRect(const WorldBox& box, int width, int height);
     // Whether the framebuffer being drawn has a stencil buffer.
     static bool HasStencil();
     // Draws the opaque queue, one instanced call per run of the same part and material.
@@ -254,6 +271,10 @@ private:
     std::vector<BlendedItem> blended_;
     std::vector<std::pair<float, std::uint32_t>> particleOrder_;
     std::vector<engine::Vec3> linePoints_;  // world positions of the line being built
+    std::vector<WorldBox> opaqueBoxes_;     // of the drawn meshes and opaque lines
+    static constexpr std::size_t kMaxWaterRects = 16;
+    std::array<PixelRect, kMaxWaterRects> waterRects_{};
+    std::size_t waterRectCount_ = 0;
     std::uint32_t sequence_ = 0;
 
     // Draw state of the current Draw.

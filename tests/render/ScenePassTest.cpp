@@ -461,8 +461,10 @@ TEST_F(WaterTest, WaterMirrorsTheSkyMoreAtGrazingAngles) {
 
 // The see-through sea under the sky: where nothing opaque lies under it, it blends itself
 // over the sky's colour and the sky is not drawn there; over a find under the surface it
-// blends over the find. Either way the picture is the one the sky drawn first and the sea
-// blended over everything gives (drawn so when something blended comes before the sea).
+// blends over the find, only inside the screen boxes of what reaches under the surface
+// (finds whose boxes overlap on screen are blended over once). Either way the picture is
+// the one the sky drawn first and the sea blended over everything gives (drawn so when
+// something blended comes before the sea).
 TEST_F(ScenePassTest, SeaOverTheSkyDrawsWhatTheSeaBlendedOverTheSkyDraws) {
     const Vec3 eye{0.0f, 2.0f, -10.0f};
     Node& cameraNode = Scene().CreateNode("Camera");
@@ -505,6 +507,15 @@ TEST_F(ScenePassTest, SeaOverTheSkyDrawsWhatTheSeaBlendedOverTheSkyDraws) {
     const Vec3 find{0.0f, -0.4f, -4.0f};
     box("Find", find, Vec3(0.8f, 0.3f, 0.8f), {0.9f, 0.2f, 0.1f, 1.0f});
     box("Post", {1.2f, 0.5f, -5.0f}, {0.3f, 2.0f, 0.3f}, {0.5f, 0.4f, 0.3f, 1.0f});
+    // Behind the find and overlapping it on screen, and a crate wholly above the water.
+    box("Second Find", {0.5f, -0.6f, -2.5f}, Vec3(0.9f, 0.3f, 0.6f), {0.2f, 0.8f, 0.2f, 1.0f});
+    box("Crate", {-1.6f, 0.6f, -5.5f}, Vec3(0.5f), {0.8f, 0.7f, 0.2f, 1.0f});
+    // An opaque line from above the water down into it.
+    auto& line = Scene().CreateNode("Line").AddComponent<LineRenderer>();
+    const Vec3 ends[] = {{-2.4f, 1.0f, -4.0f}, {-2.2f, -0.8f, -3.0f}};
+    line.SetPositions(ends);
+    line.SetWidth(0.05f);
+    line.SetColor({0.9f, 0.9f, 0.9f, 1.0f});
 
     Draw();
     EXPECT_TRUE(renderer.Stats().waterOverSky);

@@ -183,11 +183,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShadowCaseTest,
                          CaseName());
 
 TEST_F(ShadowTest, EdgeIsSoftAndStrengthSetsHowDark) {
-    // Texels of 4 m / 256 = 1.6 cm, softened by 5 cm (over 2.5 texels: the two-comparison
-    // filter): the edge is some 5 cm, several pixels, either side.
+    // Texels of 4 m / 256 = 1.6 cm, softened by 12 cm (over 6 texels: the two-comparison
+    // filter, its taps 2 texels apart): the edge is some 5 cm, several pixels, either side.
     sun->SetShadowArea({{0.0f, 0.0f, 0.5f}, 2.0f});
     sun->SetShadowResolution(256);
-    sun->SetShadowSoftness(0.05f);
+    sun->SetShadowSoftness(0.12f);
     Box(Vec3(0.0f), Vec3(0.4f));
     Draw();
     // Across the shadow's top edge (y = 0.2) the colour runs from dark to lit over a few
@@ -210,8 +210,8 @@ TEST_F(ShadowTest, EdgeIsSoftAndStrengthSetsHowDark) {
     EXPECT_NEAR(RedAt({0.55f, 0.0f}), (Lit() + Dark()) / 2, 3) << "half the sunlight taken";
 }
 
-TEST_F(ShadowTest, SoftnessWithinTwoAndAHalfTexelsIsReadByOneComparison) {
-    // Texels of 4 m / 256 = 15.6 mm. Up to 39 mm of softness one comparison draws the
+TEST_F(ShadowTest, SoftnessWithinSixTexelsIsReadByOneComparison) {
+    // Texels of 4 m / 256 = 15.6 mm. Up to 94 mm of softness one comparison draws the
     // edge, over about a texel; beyond, two comparisons spread it wider. Either way the
     // shadow's middle is dark and the wall beside it lit.
     sun->SetShadowArea({{0.0f, 0.0f, 0.5f}, 2.0f});
@@ -228,7 +228,7 @@ TEST_F(ShadowTest, SoftnessWithinTwoAndAHalfTexelsIsReadByOneComparison) {
     const struct {
         float softness;  // metres
         bool soft;
-    } cases[] = {{0.0f, false}, {0.03f, false}, {0.038f, false}, {0.04f, true}, {0.06f, true}};
+    } cases[] = {{0.0f, false}, {0.03f, false}, {0.09f, false}, {0.095f, true}, {0.12f, true}};
     int hardEdge = 0;
     for (const auto& c : cases) {
         sun->SetShadowSoftness(c.softness);
@@ -239,7 +239,7 @@ TEST_F(ShadowTest, SoftnessWithinTwoAndAHalfTexelsIsReadByOneComparison) {
         EXPECT_NEAR(RedAt({-0.5f, 0.0f}), Lit(), 3) << "softness " << c.softness;
         const int edge = edgePixels();
         if (c.softness == 0.03f) hardEdge = edge;
-        if (c.softness == 0.06f) {
+        if (c.softness == 0.12f) {
             EXPECT_GT(edge, hardEdge + 2) << "two comparisons spread the edge wider";
         }
     }

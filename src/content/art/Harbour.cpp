@@ -182,7 +182,9 @@ void BuildCoast(ArtKit& kit, engine::Node& root) {
         Cottage(coast, {x, 0.3f, z}, Variation(i, 53, 3.0f, 4.5f), Variation(i, 54, -12.0f, 12.0f),
                 walls[i % 5], roofs[i % 4]);
     }
-    kit.Mesh("Coast", &root.GetTransform(), coast.Build("Coast"), kit.paint);
+    // Nothing of it deeper than the hills' middles (3 m down): their lower halves would
+    // lie under the water in front of most of the sea.
+    kit.Mesh("Coast", &root.GetTransform(), coast.BuildAbove("Coast", -3.0f), kit.paint);
 
     // Hills in the haze all along the horizon.
     PropMesh far;
@@ -197,7 +199,7 @@ void BuildCoast(ArtKit& kit, engine::Node& root) {
                    {0.0f, Variation(k, 64, 0.0f, 90.0f), 0.0f});
     }
     engine::MeshRenderer& farHills =
-        kit.Mesh("Far Hills", &root.GetTransform(), far.Build("Far Hills"), kit.paint);
+        kit.Mesh("Far Hills", &root.GetTransform(), far.BuildAbove("Far Hills", -8.0f), kit.paint);
     farHills.SetCastsShadows(false);
 
     // The shore behind the pier: a beach, a grassy bank and the fishing village's huts.
@@ -217,7 +219,7 @@ void BuildCoast(ArtKit& kit, engine::Node& root) {
               -48.0f - Variation(i, 75, 0.0f, 5.0f)},
              Variation(i, 76, 4.0f, 6.5f), i + 10);
     }
-    kit.Mesh("Shore", &root.GetTransform(), shore.Build("Shore"), kit.paint);
+    kit.Mesh("Shore", &root.GetTransform(), shore.BuildAbove("Shore", -3.0f), kit.paint);
 }
 
 void BuildClouds(ArtKit& kit, engine::Node& root, HarbourArt& art) {

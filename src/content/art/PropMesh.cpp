@@ -1,5 +1,6 @@
 #include "content/art/PropMesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -130,6 +131,12 @@ std::size_t PropMesh::TriangleCount() const {
 engine::MeshPtr PropMesh::Build(std::string name) const {
     const engine::MeshPtr merged = MeshBuilder::Merge(parts_, false, name);
     return MeshBuilder::FlatShaded(*merged, std::move(name));
+}
+
+engine::MeshPtr PropMesh::BuildAbove(std::string name, float lowest) const {
+    engine::Mesh raised = *MeshBuilder::Merge(parts_, false, name);
+    for (engine::Vec3& p : raised.positions) p.y = std::max(p.y, lowest);
+    return MeshBuilder::FlatShaded(raised, std::move(name));
 }
 
 engine::MeshPtr PropMesh::BuildSmooth(std::string name) const {

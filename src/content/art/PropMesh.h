@@ -63,6 +63,10 @@ public:
 
     // One flat-shaded mesh of everything collected, named `name`.
     engine::MeshPtr Build(std::string name) const;
+    // The same with every vertex below height `lowest` raised to it: hills sunk into the
+    // sea end in a flat bottom under the water rather than deep below it, where the
+    // see-through sea would be drawn over all they hide.
+    engine::MeshPtr BuildAbove(std::string name, float lowest) const;
     // One smooth-shaded mesh (normals averaged where the pieces share vertices; pieces
     // stay separate), for rounded things such as clouds.
     engine::MeshPtr BuildSmooth(std::string name) const;

@@ -65,12 +65,15 @@ void Counter(PropMesh& m) {
     }
 }
 
-void Room(PropMesh& m) {
+// The floor and the back wall (`shell`) take shadows but cast none anyone sees: the sun
+// comes in from the camera's side.
+void Room(PropMesh& m, PropMesh& shell) {
     int i = 0;
     for (float z = -3.0f; z < kBackWall; z += 0.3f, ++i) {
-        m.Box({0.0f, -0.03f, z + 0.15f}, {9.0f, 0.06f, 0.29f}, Vary(pal::kFloor, i, 301, 0.08f));
+        shell.Box({0.0f, -0.03f, z + 0.15f}, {9.0f, 0.06f, 0.29f},
+                  Vary(pal::kFloor, i, 301, 0.08f));
     }
-    m.Box({0.0f, 1.9f, kBackWall + 0.05f}, {9.0f, 3.8f, 0.1f}, pal::kWallShop);
+    shell.Box({0.0f, 1.9f, kBackWall + 0.05f}, {9.0f, 3.8f, 0.1f}, pal::kWallShop);
     m.Box({0.0f, 0.5f, kBackWall - 0.01f}, {9.0f, 1.0f, 0.04f}, pal::Shade(pal::kWallShop, 0.8f));
     m.Box({0.0f, 1.02f, kBackWall - 0.04f}, {9.0f, 0.05f, 0.06f}, pal::kWoodDark);
     // Shelves of curios behind the customers.
@@ -193,8 +196,11 @@ ShopArt BuildShop(ArtKit& kit, Vec3 origin, engine::Transform& canvas) {
     PropMesh room;
     Counter(room);  // nearest first (see the workshop's room)
     Sign(room);
-    Room(room);
+    PropMesh shell;
+    Room(room, shell);
     kit.Mesh("Shop Room", &root.GetTransform(), room.Build("Shop Room"), kit.paint);
+    kit.Mesh("Shop Shell", &root.GetTransform(), shell.Build("Shop Shell"), kit.paint)
+        .SetCastsShadows(false);
     PropMesh glowing;
     Porthole(glowing);
     kit.Mesh("Shop Window", &root.GetTransform(), glowing.Build("Shop Window"), kit.glow)
@@ -238,7 +244,9 @@ ShopArt BuildShop(ArtKit& kit, Vec3 origin, engine::Transform& canvas) {
                  engine::QuatToEuler(engine::LookRotation(Vec3(0.12f, 1.5f, 1.3f) - eye)));
     auto& camera = cameraNode.AddComponent<engine::Camera>();
     camera.SetFieldOfView(50.0f);
-    camera.SetClipPlanes(0.1f, 60.0f);
+    // The back wall is 5 m away: nothing lies beyond 8 m, and the sun's shadow map,
+    // fitted to what the camera sees, covers the shop alone (texels of a centimetre).
+    camera.SetClipPlanes(0.1f, 8.0f);
     camera.SetDepth(10.0f);
     art.camera = camera;
 

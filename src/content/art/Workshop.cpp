@@ -33,11 +33,11 @@ void Floor(PropMesh& m) {
     }
 }
 
-void Walls(PropMesh& m) {
+void Walls(PropMesh& m, PropMesh& shell) {
     // Plaster above a planked dado, on the back wall and the right wall.
-    m.Box({-0.7f, 2.05f, kBackWall + 0.05f}, {6.8f, 2.3f, 0.1f}, pal::kWallWarm);
-    m.Box({kRightWall + 0.05f, 2.05f, -1.25f}, {0.1f, 2.3f, 5.5f},
-          pal::Shade(pal::kWallWarm, 0.97f));
+    shell.Box({-0.7f, 2.05f, kBackWall + 0.05f}, {6.8f, 2.3f, 0.1f}, pal::kWallWarm);
+    shell.Box({kRightWall + 0.05f, 2.05f, -1.25f}, {0.1f, 2.3f, 5.5f},
+              pal::Shade(pal::kWallWarm, 0.97f));
     int i = 0;
     for (float x = -4.1f; x < kRightWall; x += 0.2f, ++i) {
         m.Box({x + 0.1f, 0.45f, kBackWall + 0.01f}, {0.19f, 0.9f, 0.04f},
@@ -213,9 +213,14 @@ void BuildRoom(ArtKit& kit, engine::Node& root) {
     Shelves(room);
     Pegboard(room);
     Window(room, glowing);
-    Walls(room);
-    Floor(room);
+    // The floor and the plaster take shadows but cast none anyone sees (the sun comes in
+    // from the open side): out of the shadow map, which they would fill.
+    PropMesh shell;
+    Walls(room, shell);
+    Floor(shell);
     kit.Mesh("Room", &root.GetTransform(), room.Build("Workshop Room"), kit.paint);
+    kit.Mesh("Room Shell", &root.GetTransform(), shell.Build("Workshop Shell"), kit.paint)
+        .SetCastsShadows(false);
     kit.Mesh("Lamps", &root.GetTransform(), lamps.Build("Workshop Lamps"), kit.paint)
         .SetCastsShadows(false);
     kit.Mesh("Room Lights", &root.GetTransform(), glowing.Build("Workshop Lights"), kit.glow)
@@ -229,7 +234,9 @@ engine::Node& AreaRoot(ArtKit& kit, engine::Node& root, const char* name, Vec3 e
                                         engine::QuatToEuler(engine::LookRotation(target - eye)));
     auto& camera = cameraNode.AddComponent<engine::Camera>();
     camera.SetFieldOfView(fieldOfView);
-    camera.SetClipPlanes(0.1f, 60.0f);
+    // The room is 4 m deep and 7 m wide: nothing lies beyond 8 m, and the sun's shadow
+    // map, fitted to what the camera sees, covers the room alone (texels of a centimetre).
+    camera.SetClipPlanes(0.1f, 8.0f);
     camera.SetDepth(WorkshopArt::kCameraDepth);
     art.sceneParent = area;
     art.camera = camera;

@@ -5,6 +5,7 @@
 // their stage shows.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -423,6 +424,50 @@ TEST_F(ArtSceneTest, EveryAreaCameraFramesTheBenchSpotAndItsTool) {
     const Vec3 counter = art.shop.customers[0].root->GetTransform().Position();
     EXPECT_FALSE(InView(*art.shop.camera, counter + Vec3(4.5f, 1.2f, 0.0f), 0.0f));
     EXPECT_FALSE(InView(*art.shop.camera, counter + Vec3(-4.5f, 1.2f, 0.0f), 0.0f));
+}
+
+// The rooms' cameras see 8 m, which keeps the sun's shadow map on the room: every corner of
+// everything in a room lies nearer than that along each of its cameras' views. And the
+// harbour's scenery ends at most 8 m under the water (the see-through sea is drawn over
+// whatever lies under it).
+TEST_F(ArtSceneTest, TheRoomsFitTheirCamerasAndTheHarbourEndsNearTheSurface) {
+    const auto worldCorners = [](const engine::MeshRenderer& r) {
+        const engine::Bounds& b = r.GetMesh()->bounds;
+        const engine::Mat4& model = r.GetTransform().LocalToWorldMatrix();
+        std::array<Vec3, 8> corners;
+        for (int k = 0; k < 8; ++k) {
+            corners[static_cast<std::size_t>(k)] =
+                Vec3(model * engine::Vec4(k & 1 ? b.max.x : b.min.x, k & 2 ? b.max.y : b.min.y,
+                                          k & 4 ? b.max.z : b.min.z, 1.0f));
+        }
+        return corners;
+    };
+    WorkshopArt& w = art.workshop;
+    const struct {
+        const engine::Camera* camera;
+        engine::Node* room;
+    } views[] = {{w.chisel.camera.Get(), w.root.Get()},
+                 {w.scrape.camera.Get(), w.root.Get()},
+                 {w.wash.camera.Get(), w.root.Get()},
+                 {w.bath.camera.Get(), w.root.Get()},
+                 {art.shop.camera.Get(), art.shop.sceneParent.Get()}};
+    for (const auto& v : views) {
+        const engine::Mat4 view = v.camera->ViewMatrix();
+        for (const engine::MeshRenderer* r :
+             v.room->GetComponentsInChildren<engine::MeshRenderer>(true)) {
+            for (const Vec3& corner : worldCorners(*r)) {
+                const float depth = (view * engine::Vec4(corner, 1.0f)).z;  // ahead
+                EXPECT_LT(depth, v.camera->FarClip())
+                    << r->GetNode().Name() << " from " << v.camera->GetNode().Name();
+            }
+        }
+    }
+    for (const engine::MeshRenderer* r :
+         art.harbour.root->GetComponentsInChildren<engine::MeshRenderer>(true)) {
+        for (const Vec3& corner : worldCorners(*r)) {
+            EXPECT_GE(corner.y, HarbourArt::kSeaLevel - 8.01f) << r->GetNode().Name();
+        }
+    }
 }
 
 TEST_F(ArtSceneTest, TheHarbourCamerasSeeTheThrowAndTheCatch) {
