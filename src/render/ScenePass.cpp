@@ -60,22 +60,6 @@ std::pair<Vec3, float> BoundingSphere(const engine::Mesh& mesh, const Mat4& mode
             0.5f * glm::length(mesh.bounds.Size()) * largestScale};
 }
 
-Vec3 Corner(const Vec3& low, const Vec3& high, int corner) {
-    return {corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y, corner & 4 ? high.z : low.z};
-}
-
-// The world-space box around a mesh's bounds moved by `model`.
-ScenePass::WorldBox WorldBounds(const engine::Bounds& bounds, const Mat4& model) {
-    ScenePass::WorldBox box{Vec3(std::numeric_limits<float>::max()),
-                            Vec3(-std::numeric_limits<float>::max())};
-    for (int corner = 0; corner < 8; ++corner) {
-        const Vec3 p = Vec3(model * Vec4(Corner(bounds.min, bounds.max, corner), 1.0f));
-        box.min = glm::min(box.min, p);
-        box.max = glm::max(box.max, p);
-    }
-    return box;
-}
-
 // Blended materials: see-through kinds, and Unlit whose colour is not opaque.
 bool IsBlended(const Material& material) {
     switch (material.Kind()) {
@@ -495,11 +479,11 @@ void ScenePass::CollectMeshes(engine::MeshRenderer& renderer, MeshCache& meshes,
                 MeshVariant overSky = variant;
                 overSky.surface = MeshSurface::MirrorOverSky;
                 meshItems_.back().overSkyProgram = meshPrograms_.Get(overSky, log);
-                meshItems_.back().top = WorldBounds(mesh->bounds, object.model).max.y;
+                meshItems_.back().top = mesh->bounds.Transformed(object.model).max.y;
             }
         } else {
             opaque_.push_back(index);
-            if (!boxed) opaqueBoxes_.push_back(WorldBounds(mesh->bounds, object.model));
+            if (!boxed) opaqueBoxes_.push_back(mesh->bounds.Transformed(object.model));
             boxed = true;
             if (caster) {
                 meshItems_.back().castsShadows = true;
@@ -538,7 +522,7 @@ void ScenePass::CollectLine(const engine::LineRenderer& line, TextureCache& text
 
     const auto first = static_cast<GLint>(stream.size());
     const auto n = static_cast<std::size_t>(count);
-    WorldBox box{linePoints_[0], linePoints_[0]};
+    engine::Bounds box{linePoints_[0], linePoints_[0]};
     float widest = 0.0f;
     Vec3 side = view_.right;
     StreamVertex previousLeft;
@@ -822,12 +806,12 @@ void ScenePass::DrawSky() {
     glDepthMask(GL_TRUE);
 }
 
-void ScenePass::AddWaterRect(const WorldBox& box, int width, int height) {
+void ScenePass::AddWaterRect(const engine::Bounds& box, int width, int height) {
     // The box's outline on screen: its corners in front of the camera, and where its
     // edges cross the near plane (the part behind it is not drawn).
     Vec4 clip[8];
     for (int corner = 0; corner < 8; ++corner) {
-        clip[corner] = view_.viewProjection * Vec4(Corner(box.min, box.max, corner), 1.0f);
+        clip[corner] = view_.viewProjection * Vec4(box.Corner(corner), 1.0f);
     }
     Vec2 low{std::numeric_limits<float>::max()};
     Vec2 high{-std::numeric_limits<float>::max()};
@@ -892,7 +876,7 @@ void ScenePass::DrawWaterOverOpaque(const MeshItem& water) {
     const bool bounded = !view_.orthographic && view_.position.y > water.top;
     for (std::size_t i = 0; bounded && i < opaqueBoxes_.size(); ++i) {
         // Only its part under the water's top can have water in front of it.
-        WorldBox under = opaqueBoxes_[i];
+        engine::Bounds under = opaqueBoxes_[i];
         under.max.y = std::min(under.max.y, water.top);
         if (under.min.y < water.top) AddWaterRect(under, viewport[2], viewport[3]);
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/graphics/Mesh.h"
 #include "render/MeshCache.h"
 #include "render/MeshPrograms.h"
 #include "render/ShaderProgram.h"
@@ -99,11 +100,6 @@ public:
     }
     // Whether lit surfaces read that map with the two-comparison filter.
     bool SoftShadows() const { return shadow_.active && shadow_.filter == ShadowFilter::Soft; }
-
-    struct WorldBox {  // axis-aligned, world space
-        engine::Vec3 min{0.0f};
-        engine::Vec3 max{0.0f};
-    };
 
 private:
     enum class Queue : std::uint8_t { Opaque, Layer, Blended };
@@ -219,7 +215,7 @@ private:
     void DrawWaterOverOpaque(const MeshItem& water);
     // Adds the screen rectangle of the box's part in front of the near plane to
     // waterRects_ (when full, joined to the one it grows least).
-    void AddWaterRect(const WorldBox& box, int width, int height);
+    void AddWaterRect(const engine::Bounds& box, int width, int height);
     // Whether the framebuffer being drawn has a stencil buffer.
     static bool HasStencil();
     // Draws the opaque queue, one instanced call per run of the same part and material.
@@ -270,8 +266,8 @@ private:
     std::vector<std::uint32_t> layers_;       // mesh items, in collection order
     std::vector<BlendedItem> blended_;
     std::vector<std::pair<float, std::uint32_t>> particleOrder_;
-    std::vector<engine::Vec3> linePoints_;  // world positions of the line being built
-    std::vector<WorldBox> opaqueBoxes_;     // of the drawn meshes and opaque lines
+    std::vector<engine::Vec3> linePoints_;     // world positions of the line being built
+    std::vector<engine::Bounds> opaqueBoxes_;  // world boxes of the drawn meshes and opaque lines
     static constexpr std::size_t kMaxWaterRects = 16;
     std::array<PixelRect, kMaxWaterRects> waterRects_{};
     std::size_t waterRectCount_ = 0;

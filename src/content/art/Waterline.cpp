@@ -1,6 +1,5 @@
 #include "content/art/Waterline.h"
 
-#include <cmath>
 #include <limits>
 
 #include "engine/graphics/Mesh.h"
@@ -14,15 +13,7 @@ namespace content::art {
 float WorldTop(const engine::MeshRenderer& renderer, float fallback) {
     const engine::MeshPtr& mesh = renderer.GetMesh();
     if (!mesh) return fallback;
-    const engine::Mat4 model = renderer.GetTransform().LocalToWorldMatrix();
-    const engine::Vec3 centre = mesh->bounds.Center();
-    const engine::Vec3 half = 0.5f * mesh->bounds.Size();
-    // The top of the box's image: its centre's height plus each half-axis's reach up.
-    const float top =
-        model[0][1] * centre.x + model[1][1] * centre.y + model[2][1] * centre.z + model[3][1];
-    const float reach = std::abs(model[0][1]) * half.x + std::abs(model[1][1]) * half.y +
-                        std::abs(model[2][1]) * half.z;
-    return top + reach;
+    return mesh->bounds.Transformed(renderer.GetTransform().LocalToWorldMatrix()).max.y;
 }
 
 namespace {

@@ -5,6 +5,16 @@
 
 namespace engine {
 
+Bounds Bounds::Transformed(const Mat4& transform) const {
+    // The centre moves as a point; each half-axis reaches along every world axis by the
+    // size of its share of it.
+    const Vec3 centre = Vec3(transform * Vec4(Center(), 1.0f));
+    const Vec3 half = 0.5f * Size();
+    Vec3 reach{0.0f};
+    for (int axis = 0; axis < 3; ++axis) reach += glm::abs(Vec3(transform[axis])) * half[axis];
+    return {centre - reach, centre + reach};
+}
+
 void Mesh::ComputeBounds() {
     if (positions.empty()) {
         bounds = {};

@@ -10,12 +10,19 @@
 
 namespace engine {
 
-// Axis-aligned box in a mesh's own space.
+// Axis-aligned box in a mesh's own space (or, transformed, in the world's).
 struct Bounds {
     Vec3 min{0.0f};
     Vec3 max{0.0f};
     Vec3 Center() const { return (min + max) * 0.5f; }
     Vec3 Size() const { return max - min; }
+    // Corner `index` (0 to 7): bit 0 picks max.x, bit 1 max.y, bit 2 max.z.
+    Vec3 Corner(int index) const {
+        return {(index & 1) != 0 ? max.x : min.x, (index & 2) != 0 ? max.y : min.y,
+                (index & 4) != 0 ? max.z : min.z};
+    }
+    // The axis-aligned box around this box moved by `transform`.
+    Bounds Transformed(const Mat4& transform) const;
 };
 
 // A run of the index list drawn with one material.

@@ -431,15 +431,12 @@ TEST_F(ArtSceneTest, EveryAreaCameraFramesTheBenchSpotAndItsTool) {
 // harbour's scenery ends at most 8 m under the water (the see-through sea is drawn over
 // whatever lies under it).
 TEST_F(ArtSceneTest, TheRoomsFitTheirCamerasAndTheHarbourEndsNearTheSurface) {
+    // The corners of the renderer's world box.
     const auto worldCorners = [](const engine::MeshRenderer& r) {
-        const engine::Bounds& b = r.GetMesh()->bounds;
-        const engine::Mat4& model = r.GetTransform().LocalToWorldMatrix();
+        const engine::Bounds box =
+            r.GetMesh()->bounds.Transformed(r.GetTransform().LocalToWorldMatrix());
         std::array<Vec3, 8> corners;
-        for (int k = 0; k < 8; ++k) {
-            corners[static_cast<std::size_t>(k)] =
-                Vec3(model * engine::Vec4(k & 1 ? b.max.x : b.min.x, k & 2 ? b.max.y : b.min.y,
-                                          k & 4 ? b.max.z : b.min.z, 1.0f));
-        }
+        for (int k = 0; k < 8; ++k) corners[static_cast<std::size_t>(k)] = box.Corner(k);
         return corners;
     };
     WorkshopArt& w = art.workshop;

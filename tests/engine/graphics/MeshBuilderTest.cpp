@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <tuple>
@@ -512,6 +513,34 @@ TEST(Mesh, FindProblemNamesWhatIsWrong) {
         EXPECT_NE(problem->find(c.fragment), std::string::npos) << *problem;
         EXPECT_NE(problem->find("'Box'"), std::string::npos) << *problem;
     }
+}
+
+// A box moved by a transform is bounded by the smallest world box around its eight moved
+// corners: turned, mirrored, stretched and moved alike.
+TEST(Bounds, TransformedIsTheWorldBoxAroundTheMovedCorners) {
+    const Bounds local{{-1.0f, 0.0f, -0.5f}, {2.0f, 1.5f, 0.25f}};
+    const Mat4 turned = glm::rotate(Mat4(1.0f), glm::radians(37.0f), Vec3(0.3f, 1.0f, -0.2f));
+    const Mat4 cases[] = {Mat4(1.0f), glm::translate(Mat4(1.0f), Vec3(4.0f, -2.0f, 7.0f)), turned,
+                          glm::scale(turned, Vec3(-2.0f, 0.5f, 3.0f)),
+                          glm::translate(Mat4(1.0f), Vec3(1.0f, 2.0f, 3.0f)) *
+                              glm::scale(Mat4(1.0f), Vec3(1.0f, -1.0f, 1.0f))};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        Vec3 low{1.0e9f};
+        Vec3 high{-1.0e9f};
+        for (int k = 0; k < 8; ++k) {
+            const Vec3 p = Vec3(cases[i] * Vec4(local.Corner(k), 1.0f));
+            low = glm::min(low, p);
+            high = glm::max(high, p);
+        }
+        const Bounds world = local.Transformed(cases[i]);
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(world.min[axis], low[axis], 1.0e-5f) << "case " << i << " axis " << axis;
+            EXPECT_NEAR(world.max[axis], high[axis], 1.0e-5f) << "case " << i << " axis " << axis;
+        }
+    }
+    EXPECT_EQ(local.Corner(0), local.min);
+    EXPECT_EQ(local.Corner(7), local.max);
+    EXPECT_EQ(local.Corner(2), Vec3(-1.0f, 1.5f, -0.5f));
 }
 
 }  // namespace
