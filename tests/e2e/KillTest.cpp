@@ -186,7 +186,11 @@ TEST_F(Kill, ASigkillAtAnyMomentLosesNoSaleNoCounterAndLeavesTheRecordingReadabl
         const auto read = autoplay::ReadRecording(recording, error);
         EXPECT_TRUE(read) << error;
         if (read) {
-            EXPECT_EQ(read->finished, !wasKilled);
+            // A run that ended by itself closed its recording. A kill may also land after
+            // the run closed it, as the game exits: readable and whole either way.
+            if (!wasKilled) {
+                EXPECT_TRUE(read->finished);
+            }
         }
     }
     // The kills came while the game was selling, not only before or after.
